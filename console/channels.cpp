@@ -1,0 +1,50 @@
+#include "console/channels.h"
+
+#include "platform/services.h"
+
+uint16_t InputHandle = 0;
+uint16_t NormalHandle = 1;
+uint16_t ErrorHandle = 2;
+uint16_t CurrentChannel = 1;
+
+const char Newline[] = "\r\n";
+const char ErrorPrefix[] = "\r\nERROR: \a";
+const char ErrorIndent[] = "       ";
+
+void WriteText(const char* text) {
+    uint16_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    if (length == 0) {
+        return;
+    }
+    if (CurrentChannel == TeletypeChannel) {
+        for (uint16_t i = 0; i < length; ++i) {
+            TeletypeChar(text[i]);
+        }
+        return;
+    }
+    WriteHandle(CurrentChannel, text, length);
+}
+
+void PrintText(const char* text) {
+    CurrentChannel = NormalHandle;
+    WriteText(text);
+}
+
+void PrintErrorText(const char* text) {
+    CurrentChannel = ErrorHandle;
+    WriteText(text);
+}
+
+void PrintNewline() { PrintText(Newline); }
+
+void PrintErrorPrefix() { PrintErrorText(ErrorPrefix); }
+
+void PrintErrorIndent() { PrintErrorText(ErrorIndent); }
+
+void ReportErrorText(const char* text) {
+    PrintErrorPrefix();
+    PrintErrorText(text);
+}

@@ -1,0 +1,56 @@
+// A scripted platform for unit tests: the test sets what the services return
+// and reads back what the program asked of them.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct FakeFile {
+    std::string Content;
+    bool ReadFails = false; // opens, but every read fails
+};
+
+struct FakeWrite {
+    uint16_t Handle;
+    std::string Bytes;
+};
+
+struct FakePlatform {
+    std::string CommandTail;
+    char SwitchChar = '/';
+    std::map<char, char> UppercaseMap; // overrides ASCII rules for these characters
+
+    std::map<std::string, FakeFile> Files;
+    std::map<uint16_t, std::string> OpenFiles; // handle -> file name
+    std::map<uint16_t, size_t> ReadPositions;
+    std::vector<std::string> OpenedPaths;
+    int CloseCount = 0;
+
+    // Handle 0. Each read takes the next chunk when Chunks is not empty (a
+    // console gives one line a read); otherwise it takes from Stream.
+    std::vector<std::string> InputChunks;
+    std::string InputStream;
+    bool InputFails = false;
+    std::vector<uint16_t> InputReadCounts; // the count asked by each read of handle 0
+
+    std::string Keys; // ReadKeyNoEcho; CR once they run out
+    size_t KeysRead = 0;
+
+    std::vector<FakeWrite> Writes; // one per WriteHandle call
+    std::string Teletype;
+    std::vector<std::string> Events; // "CLI", "OUT 0300 E1", "STI"
+};
+
+FakePlatform& Fake();
+
+// Clears every script and record.
+void ResetFake();
+
+// All bytes written to one handle, in order.
+std::string WrittenTo(uint16_t handle);
+
+// Runs body; returns the code it passed to Terminate, or -1 when it returned.
+int RunUntilTerminate(void (*body)());

@@ -1,0 +1,150 @@
+// The platform services over POSIX. Port writes and interrupt masking are
+// logged on descriptor 3 when it is open at start, and are otherwise no-ops.
+#include "platform/host/host_start.h"
+#include "platform/services.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int PortLogDescriptor = 3;
+
+int ArgumentCount = 0;
+char** Arguments = nullptr;
+bool PortLogOpen = false;
+int TerminalDescriptor = -2; // not yet opened
+
+void WriteAll(int descriptor, const char* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(descriptor, bytes, length);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return; // write errors are ignored
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void LogPortLine(const char* line) {
+    if (PortLogOpen) {
+        WriteAll(PortLogDescriptor, line, strlen(line));
+    }
+}
+
+bool IsRegularFile(int descriptor) {
+    struct stat status;
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+ssize_t ReadOnce(int descriptor, void* buffer, size_t count) {
+    ssize_t got;
+    do {
+        got = read(descriptor, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+} // namespace
+
+void StartHostServices(int argumentCount, char** arguments) {
+    ArgumentCount = argumentCount;
+    Arguments = arguments;
+    PortLogOpen = fcntl(PortLogDescriptor, F_GETFD) != -1;
+    // A reader that goes away must not end the program: write errors are ignored.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+uint8_t GetCommandTail(char* destination) {
+    uint8_t length = 0;
+    for (int i = 1; i < ArgumentCount; ++i) {
+        if (length < CommandTailCapacity) {
+            destination[length++] = ' ';
+        }
+        for (const char* c = Arguments[i]; *c != '\0' && length < CommandTailCapacity; ++c) {
+            destination[length++] = *c;
+        }
+    }
+    return length;
+}
+
+char GetSwitchChar() { return '/'; }
+
+char UppercaseChar(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
+void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
+    WriteAll(handle, text, length);
+}
+
+void TeletypeChar(char character) {
+    if (TerminalDescriptor == -2) {
+        TerminalDescriptor = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    WriteAll(TerminalDescriptor >= 0 ? TerminalDescriptor : STDOUT_FILENO, &character, 1);
+}
+
+bool OpenForRead(const char* path, uint16_t& handle) {
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status;
+    // DOS cannot open a directory as a file; neither do we.
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode) || descriptor > 0xFFFE) {
+        close(descriptor);
+        return false;
+    }
+    handle = static_cast<uint16_t>(descriptor);
+    return true;
+}
+
+uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
+    // A file is read to the count or its end, as DOS does; a terminal or pipe
+    // gives what one read returns, so a typed line ends the reply.
+    const bool wholeCount = IsRegularFile(handle);
+    uint16_t total = 0;
+    while (total < count) {
+        const ssize_t got = ReadOnce(handle, static_cast<char*>(buffer) + total, count - total);
+        if (got <= 0) {
+            break;
+        }
+        total = static_cast<uint16_t>(total + got);
+        if (!wholeCount) {
+            break;
+        }
+    }
+    return total;
+}
+
+void CloseHandle(uint16_t handle) { close(handle); }
+
+uint8_t ReadKeyNoEcho() {
+    unsigned char key;
+    if (ReadOnce(STDIN_FILENO, &key, 1) != 1) {
+        return '\r';
+    }
+    return key;
+}
+
+void Terminate(uint8_t exitCode) { _exit(exitCode); }
+
+void PortWrite(uint16_t port, uint8_t value) {
+    char line[sizeof("OUT 0000 00\n")];
+    snprintf(line, sizeof line, "OUT %04X %02X\n", port, value);
+    LogPortLine(line);
+}
+
+void MaskInterrupts() { LogPortLine("CLI\n"); }
+
+void UnmaskInterrupts() { LogPortLine("STI\n"); }

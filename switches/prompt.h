@@ -1,0 +1,13 @@
+// Arguments typed in while the parse runs: ?'text' reads a reply from standard
+// input, ^'text' reads keys without echo and shows a mask for each.
+#pragma once
+
+#include <stdint.h>
+
+// Returns true when buffer held a prompt; buffer then holds the reply.
+// Returns false, with buffer untouched, for any other argument.
+bool AnswerPrompt(char* buffer, uint16_t capacity);
+
+// Writes the text after an opening quote, up to the same quote or the end,
+// one character at a time on the current channel.
+void ShowPromptText(const char* text);
