@@ -45,9 +45,8 @@ int RunUntilTerminate(void (*body)()) {
 }
 
 uint8_t GetCommandTail(char* destination) {
-    const size_t length = State.CommandTail.size() < CommandTailCapacity
-                              ? State.CommandTail.size()
-                              : CommandTailCapacity;
+    const size_t length = State.CommandTail.size() < CommandTailCapacity ? State.CommandTail.size()
+                                                                         : CommandTailCapacity;
     memcpy(destination, State.CommandTail.data(), length);
     return static_cast<uint8_t>(length);
 }

@@ -1,7 +1,7 @@
 // The platform services over POSIX. Port writes and interrupt masking are
 // logged on descriptor 3 when it is open at start, and are otherwise no-ops.
-#include "platform/host/host_start.h"
 #include "platform/services.h"
+#include "platform/host/host_start.h"
 
 #include <errno.h>
 #include <fcntl.h>

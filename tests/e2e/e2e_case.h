@@ -28,7 +28,8 @@ struct E2eResult {
     std::string Error;
     int ExitCode = -1;
     std::vector<std::string> Ports; // "OUT pppp vv" lines, in order
-    std::vector<std::string> Log;   // the whole port log where the runner sees it (host: with CLI/STI)
+    std::vector<std::string>
+        Log; // the whole port log where the runner sees it (host: with CLI/STI)
 };
 
 E2eResult RunOnHost(const E2eCase& row);

@@ -1,0 +1,31 @@
+// The two ways every row runs: on the host binary and in DOSBox. A row file
+// instantiates its table for both:
+//   INSTANTIATE_E2E_ROWS(Spine, SpineRows);
+#pragma once
+
+#include "tests/e2e/e2e_case.h"
+
+#include <gtest/gtest.h>
+
+class HostRun : public testing::TestWithParam<E2eCase> {};
+class DosboxRun : public testing::TestWithParam<E2eCase> {};
+
+// Rows show by name in test listings.
+inline void PrintTo(const E2eCase& row, std::ostream* out) { *out << row.Name; }
+
+inline std::string RowTestName(const testing::TestParamInfo<E2eCase>& info) {
+    return info.param.Name;
+}
+
+#define INSTANTIATE_E2E_ROWS(prefix, rows)                                                         \
+    INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowTestName);               \
+    INSTANTIATE_TEST_SUITE_P(prefix, DosboxRun, testing::ValuesIn(rows), RowTestName)
+
+// CR LF text from lines: "a", "b" -> "a\r\nb\r\n".
+std::string CrLf(std::initializer_list<const char*> lines);
+
+// The bytes the program prints before anything else.
+extern const std::string BannerText;
+
+// The relocation report for a base such as "0340".
+std::string RelocationText(const char* base);
