@@ -1,0 +1,124 @@
+#include "switches/tokenizer.h"
+
+#include "platform/services.h"
+#include "switches/prompt.h"
+
+bool PromptsEnabled = true;
+
+namespace {
+
+constexpr uint8_t HighestSeparator = 0x20;
+
+// Characters are bytes: those from 80h up are ordinary, not separators.
+bool IsSeparator(char character, char switchChar) {
+    return static_cast<uint8_t>(character) <= HighestSeparator || character == switchChar;
+}
+
+bool IsQuote(char character) { return character == '"' || character == '\''; }
+
+bool IsLineEnd(char character) { return character == '\r' || character == '\n'; }
+
+// Skips separators and ';' comments; stops at the argument or at the NUL.
+const char* SkipToArgument(const char* position, char switchChar) {
+    for (;;) {
+        while (*position != '\0' && IsSeparator(*position, switchChar)) {
+            ++position;
+        }
+        if (*position != ';') {
+            return position;
+        }
+        while (*position != '\0' && !IsLineEnd(*position)) {
+            ++position;
+        }
+        if (*position != '\0') {
+            ++position;
+        }
+    }
+}
+
+struct CopyState {
+    char Quote; // the quote that opened the quoted part, or NUL outside quotes
+    uint16_t Stored;
+};
+
+// The character that ends an argument, left in the text.
+bool EndsArgument(char character, const CopyState& state, char switchChar) {
+    if (state.Quote == '\0') {
+        return IsSeparator(character, switchChar);
+    }
+    return character == state.Quote || character == '\0';
+}
+
+// After the cut the quoting state is frozen: quotes and commas are skipped too.
+const char* SkipRestOfArgument(const char* position, const CopyState& state, char switchChar) {
+    while (!EndsArgument(*position, state, switchChar)) {
+        ++position;
+    }
+    return position;
+}
+
+// Removes a leading quote and then the same quote at the end.
+void StripQuotes(char* argument) {
+    const char quote = argument[0];
+    if (!IsQuote(quote)) {
+        return;
+    }
+    uint16_t length = 0;
+    for (; argument[length + 1] != '\0'; ++length) {
+        argument[length] = argument[length + 1];
+    }
+    if (length != 0 && argument[length - 1] == quote) {
+        --length;
+    }
+    argument[length] = '\0';
+}
+
+} // namespace
+
+const char* NextArgument(const char* position, char* buffer, uint16_t capacity) {
+    const char switchChar = GetSwitchChar();
+    position = SkipToArgument(position, switchChar);
+
+    CopyState state{'\0', 0};
+    for (;;) {
+        const char character = *position;
+        if (EndsArgument(character, state, switchChar)) {
+            if (state.Quote != '\0' && character == state.Quote && state.Stored < capacity) {
+                buffer[state.Stored++] = character;
+                ++position;
+            }
+            break;
+        }
+        if (state.Stored == capacity) {
+            position = SkipRestOfArgument(position, state, switchChar);
+            break;
+        }
+        ++position;
+        if (state.Quote != '\0') {
+            buffer[state.Stored++] = character;
+            continue;
+        }
+        if (character == ',') {
+            break;
+        }
+        if (IsQuote(character)) {
+            state.Quote = character;
+            buffer[state.Stored++] = character;
+            continue;
+        }
+        buffer[state.Stored++] = UppercaseChar(character);
+    }
+    buffer[state.Stored] = '\0';
+
+    if (PromptsEnabled && AnswerPrompt(buffer, capacity)) {
+        UppercaseText(buffer);
+    }
+    StripQuotes(buffer);
+    return position;
+}
+
+void UppercaseText(char* text) {
+    for (; *text != '\0'; ++text) {
+        *text = UppercaseChar(*text);
+    }
+}
