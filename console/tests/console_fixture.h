@@ -1,0 +1,32 @@
+// Resets the fake platform and the channel settings before each console test.
+#pragma once
+
+#include "console/channels.h"
+#include "platform/fake/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class ConsoleTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetFake();
+        InputHandle = 0;
+        NormalHandle = 1;
+        ErrorHandle = 2;
+        CurrentChannel = 1;
+    }
+
+    // The bytes of each WriteHandle call on one handle, in order.
+    static std::vector<std::string> WritesTo(uint16_t handle) {
+        std::vector<std::string> writes;
+        for (const FakeWrite& write : Fake().Writes) {
+            if (write.Handle == handle) {
+                writes.push_back(write.Bytes);
+            }
+        }
+        return writes;
+    }
+};
