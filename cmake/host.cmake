@@ -4,7 +4,8 @@ add_library(kwshift_logic OBJECT ${KWSHIFT_LOGIC_SOURCES})
 target_include_directories(kwshift_logic PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(kwshift_logic PUBLIC ${KWSHIFT_WARNINGS} -fno-exceptions -fno-rtti)
 
-add_executable(kwshift platform/host/main.cpp platform/host/services.cpp)
+add_executable(kwshift platform/host/main.cpp platform/host/services.cpp
+    platform/host/terminal.cpp)
 target_link_libraries(kwshift PRIVATE kwshift_logic)
 
 enable_testing()

@@ -1,6 +1,85 @@
 #include "switches/prompt.h"
 
-// No argument is a prompt until the prompt handler is built.
-bool AnswerPrompt(char*, uint16_t) { return false; }
+#include "console/channels.h"
+#include "platform/services.h"
 
-void ShowPromptText(const char*) {}
+namespace {
+
+// On the console one read gives one typed line; DOS keeps at most 128 bytes of it.
+constexpr uint16_t LongestReplyRead = 128;
+
+constexpr uint8_t BackspaceKey = 0x08;
+constexpr uint8_t EnterKey = 0x0D;
+
+constexpr char MaskText[] = "\x04";
+constexpr char EraseText[] = "\b \b";
+constexpr char BeepText[] = "\a";
+
+bool IsQuote(char character) { return character == '"' || character == '\''; }
+
+// ?'text' reads one reply from standard input with a single read.
+void ReadTypedReply(char* buffer, uint16_t capacity) {
+    const uint16_t count = capacity < LongestReplyRead ? capacity : LongestReplyRead;
+    uint16_t length = ReadHandle(InputHandle, buffer, count);
+    if (length > 0 && buffer[length - 1] == '\n') {
+        --length;
+        if (length > 0 && buffer[length - 1] == '\r') {
+            --length;
+        }
+    }
+    buffer[length] = '\0';
+}
+
+// ^'text' reads keys until Enter, showing a mask for each stored key.
+void ReadHiddenReply(char* buffer, uint16_t capacity) {
+    uint16_t length = 0;
+    for (;;) {
+        const uint8_t key = ReadKeyNoEcho();
+        if (key == EnterKey) {
+            PrintNewline();
+            break;
+        }
+        if (key == BackspaceKey) {
+            if (length > 0) {
+                --length;
+                WriteText(EraseText);
+            }
+            continue;
+        }
+        // A full reply takes no more keys: each beeps, and only BS and Enter still act.
+        if (length == capacity) {
+            WriteText(BeepText);
+            continue;
+        }
+        buffer[length++] = static_cast<char>(key);
+        WriteText(MaskText);
+    }
+    buffer[length] = '\0';
+}
+
+} // namespace
+
+bool AnswerPrompt(char* buffer, uint16_t capacity) {
+    const char kind = buffer[0];
+    if (kind != '?' && kind != '^') {
+        return false;
+    }
+    if (!IsQuote(buffer[1])) {
+        return false; // a bare ? is the help switch
+    }
+    ShowPromptText(buffer + 1);
+    if (kind == '?') {
+        ReadTypedReply(buffer, capacity);
+    } else {
+        ReadHiddenReply(buffer, capacity);
+    }
+    return true;
+}
+
+void ShowPromptText(const char* text) {
+    const char quote = text[0];
+    for (const char* position = text + 1; *position != '\0' && *position != quote; ++position) {
+        const char character[] = {*position, '\0'};
+        WriteText(character);
+    }
+}

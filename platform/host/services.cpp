@@ -2,6 +2,7 @@
 // logged on descriptor 3 when it is open at start, and are otherwise no-ops.
 #include "platform/services.h"
 #include "platform/host/host_start.h"
+#include "platform/host/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -129,12 +130,20 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
 
 void CloseHandle(uint16_t handle) { close(handle); }
 
+// One byte from descriptor 0 a key and never more, so that a later '?' reply
+// from the same redirected input starts right after the hidden one.
 uint8_t ReadKeyNoEcho() {
-    unsigned char key;
-    if (ReadOnce(STDIN_FILENO, &key, 1) != 1) {
-        return '\r';
+    constexpr uint8_t Enter = '\r';
+    uint8_t key = 0;
+    switch (ReadTerminalKey(key)) {
+    case KeyReadResult::Key:
+        return key;
+    case KeyReadResult::Ended:
+        return Enter;
+    case KeyReadResult::NotTerminal:
+        break;
     }
-    return key;
+    return ReadOnce(STDIN_FILENO, &key, 1) == 1 ? key : Enter;
 }
 
 void Terminate(uint8_t exitCode) { _exit(exitCode); }

@@ -1,0 +1,99 @@
+#include "platform/host/terminal.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr uint8_t Backspace = 0x08;
+
+// The signals that end the program while a key is awaited.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The terminal's settings before the key read; restored by the handler while
+// TerminalChanged is set.
+struct termios SavedTerminal;
+volatile sig_atomic_t TerminalChanged = 0;
+bool HandlersInstalled = false;
+
+void RestoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal); }
+
+// Puts the terminal back, then dies of the signal as the default action would.
+void EndOnSignal(int signalNumber) {
+    const int savedErrno = errno;
+    if (TerminalChanged != 0) {
+        RestoreTerminal();
+    }
+    signal(signalNumber, SIG_DFL);
+    // Blocked while this handler runs: delivered as soon as it returns.
+    raise(signalNumber);
+    errno = savedErrno;
+}
+
+// A signal the program was started with ignored stays ignored.
+void InstallHandlers() {
+    if (HandlersInstalled) {
+        return;
+    }
+    HandlersInstalled = true;
+    struct sigaction action {};
+    action.sa_handler = EndOnSignal;
+    sigfillset(&action.sa_mask);
+    for (const int signalNumber : EndingSignals) {
+        struct sigaction previous {};
+        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            sigaction(signalNumber, &action, nullptr);
+        }
+    }
+}
+
+// One byte at a time, echo off; Ctrl-C and the other signal keys still act.
+struct termios KeyMode(const struct termios& normal) {
+    struct termios mode = normal;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return mode;
+}
+
+uint8_t AsDosKey(uint8_t key) {
+    const cc_t erase = SavedTerminal.c_cc[VERASE];
+    return erase != _POSIX_VDISABLE && key == erase ? Backspace : key;
+}
+
+ssize_t ReadOneByte(uint8_t& key) {
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, &key, 1);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+} // namespace
+
+KeyReadResult ReadTerminalKey(uint8_t& key) {
+    struct termios normal;
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &normal) != 0) {
+        return KeyReadResult::NotTerminal;
+    }
+    InstallHandlers();
+    SavedTerminal = normal;
+    // The handler must see the saved settings before it sees the flag.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    TerminalChanged = 1;
+    const struct termios mode = KeyMode(normal);
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    const ssize_t got = ReadOneByte(key);
+    RestoreTerminal();
+    TerminalChanged = 0;
+    if (got != 1) {
+        return KeyReadResult::Ended;
+    }
+    key = AsDosKey(key);
+    return KeyReadResult::Key;
+}
