@@ -1,0 +1,107 @@
+#include "switches/parse.h"
+
+#include "console/channels.h"
+#include "console/number_text.h"
+#include "platform/services.h"
+#include "switches/lookup.h"
+#include "switches/tokenizer.h"
+
+namespace {
+
+char CommandTailCopy[CommandTailCapacity + 1];
+char ArgumentBuffer[ArgumentCapacity + 1];
+
+// Each indirect file replaces the text being parsed, so a chain that leads
+// back to a file already read would never end. A parse follows at most this
+// many indirect files; the next one is refused as if it could not be opened.
+constexpr uint8_t IndirectFileBudget = 16;
+
+bool IsIndirectFile(const SwitchEntry& entry) {
+    return IsKind(entry, SwitchKind::ByteFile) && EntryKind(entry).Width == Indirect;
+}
+
+const char* SkipArguments(const char* position, uint16_t skipCount) {
+    for (; skipCount != 0; --skipCount) {
+        position = NextArgument(position, ArgumentBuffer, ArgumentCapacity);
+    }
+    return position;
+}
+
+bool Refuse(SwitchError code, const SwitchEntry& entry) {
+    ReportSwitchError(code, entry, ArgumentBuffer);
+    return false;
+}
+
+// Looks up each argument until the first empty one or the first failure.
+bool ParseArguments(const char* position, SwitchTable table) {
+    uint8_t indirectFilesRead = 0;
+    for (;;) {
+        position = NextArgument(position, ArgumentBuffer, ArgumentCapacity);
+        if (ArgumentBuffer[0] == '\0') {
+            return true;
+        }
+        const LookupResult found = LookupSwitch(ArgumentBuffer, table);
+        if (found.Status.Failed) {
+            return Refuse(found.Status.Code, *found.Entry);
+        }
+        if (IsIndirectFile(*found.Entry)) {
+            if (indirectFilesRead == IndirectFileBudget) {
+                return Refuse(SwitchError::CannotOpenIndirectFile, *found.Entry);
+            }
+            ++indirectFilesRead;
+            position = static_cast<const char*>(found.Entry->Target.Storage);
+        }
+    }
+}
+
+// Everything the parse prints on the normal channel goes to the error channel.
+bool ParseFrom(const char* text, SwitchTable table, uint16_t skipCount) {
+    const uint16_t savedNormalHandle = NormalHandle;
+    NormalHandle = ErrorHandle;
+    const bool parsed = ParseArguments(SkipArguments(text, skipCount), table);
+    NormalHandle = savedNormalHandle;
+    return parsed;
+}
+
+void PrintValidRange(const SwitchEntry& entry) {
+    const EntryKindResult kind = EntryKind(entry);
+    if (kind.Kind == static_cast<uint8_t>(SwitchKind::Choice)) {
+        PrintText("one of the following choices:");
+        ShowChoices(entry);
+    } else if (kind.Kind == static_cast<uint8_t>(SwitchKind::Hex)) {
+        PrintHexValue(entry.Limits.Range.Minimum, kind.Width);
+        PrintText(" to ");
+        PrintHexValue(entry.Limits.Range.Maximum, kind.Width);
+    } else {
+        PrintDecimal(entry.Limits.Range.Minimum);
+        PrintText(" to ");
+        PrintDecimal(entry.Limits.Range.Maximum);
+    }
+}
+
+} // namespace
+
+bool ParseSwitches(SwitchTable table, uint16_t skipCount) {
+    FetchCommandTail(CommandTailCopy);
+    return ParseFrom(CommandTailCopy, table, skipCount);
+}
+
+bool ParseSwitchText(const char* text, SwitchTable table, uint16_t skipCount) {
+    return ParseFrom(text, table, skipCount);
+}
+
+void FetchCommandTail(char* buffer) { buffer[GetCommandTail(buffer)] = '\0'; }
+
+void ReportSwitchError(SwitchError code, const SwitchEntry& entry, const char* argument) {
+    ReportErrorText(ErrorText(code).Text);
+    PrintText(" - ");
+    PrintText(argument);
+    PrintNewline();
+    if (code != SwitchError::ValueNotInRange) {
+        return;
+    }
+    PrintErrorIndent();
+    PrintText("Valid range is ");
+    PrintValidRange(entry);
+    PrintNewline();
+}
