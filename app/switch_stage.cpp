@@ -1,6 +1,45 @@
 #include "app/switch_stage.h"
 
+#include "app/utility.h"
+#include "console/channels.h"
+#include "platform/services.h"
+#include "switches/help.h"
+#include "switches/parse.h"
+
 char IndirectArea[IndirectCapacity + 1];
 
-// The command line is not read yet: the defaults stand.
-void RunSwitchStage() {}
+namespace {
+
+constexpr ChoiceList IobaseChoices[] = {
+    {0x0320, "320"},
+    {0x0340, "340"},
+    {0x0360, "360"},
+    {0, ""},
+};
+
+const char HelpHeading[] = "\r\nValid command line switches:\r\n";
+
+} // namespace
+
+constexpr SwitchEntry UtilitySwitches[] = {
+    {SwitchKind::Choice | Word, {&AdapterBase}, {.Choices = IobaseChoices}, "IOBASE"},
+    {SwitchKind::Flag | 0, {&HelpRequested}, {{0, 0}}, "HELP"},
+    {SwitchKind::Flag | 0, {&HelpRequested}, {{0, 0}}, "?"},
+    {SwitchKind::ByteFile | Indirect | Ranged, {IndirectArea}, {{0, IndirectCapacity}}, "@"},
+    EndOfTable,
+};
+
+static_assert(IsWellFormedTable(UtilitySwitches));
+static_assert(UtilitySwitches[0].Attributes == 0x16 && UtilitySwitches[1].Attributes == 0x01 &&
+              UtilitySwitches[2].Attributes == 0x01 && UtilitySwitches[3].Attributes == 0x95);
+
+void RunSwitchStage() {
+    if (!ParseSwitches(UtilitySwitches, 0)) {
+        Terminate(1);
+    }
+    if (HelpRequested == 1) {
+        PrintText(HelpHeading);
+        ShowSwitchHelp(UtilitySwitches);
+        Terminate(0);
+    }
+}
