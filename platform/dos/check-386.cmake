@@ -1,0 +1,86 @@
+# Fails when code holds an instruction that a 386 does not have. The code is
+# disassembled as 16-bit code, section by section (.text only, so data is never
+# read as instructions), and every mnemonic must be on the allowlist below:
+# the integer instructions of the 8086, 80186, 80286 and 80386. An allowlist
+# also rejects what was never thought of (cmov, bswap, cpuid, x87, SSE, "(bad)").
+
+set(Allowed386Mnemonics
+    # 8086
+    aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmps cwd daa das dec div
+    hlt idiv imul in inc int int3 into iret ja jae jb jbe jcxz je jg jge jl jle jmp jne
+    jno jnp jns jo jp js lahf lds lea les lods loop loope loopne mov movs mul neg nop not
+    or out pop popf push pushf rcl rcr ret retf rol ror sahf sar sbb scas shl shr stc std
+    sti stos sub test xchg xlat xor
+    # 80186
+    bound enter ins leave outs popa pusha
+    # 80286
+    arpl clts lar lgdt lidt lldt lmsw lsl ltr sgdt sidt sldt smsw str verr verw
+    # 80386, and the 32-bit forms objdump names apart
+    bsf bsr bt btc btr bts calld cdq cwde iretd jecxz lfs lgs lss movsx movzx popad popfd
+    pushad pushd pushfd retd retfd
+    seta setae setb setbe sete setg setge setl setle setne setno setnp setns seto setp sets
+    shld shrd)
+
+# Prefixes objdump prints before the mnemonic.
+set(InstructionPrefixes
+    rep repz repnz repe repne lock data32 addr32 data16 addr16 cs ds es ss fs gs)
+
+# Sets <result> to the offending lines of <elf>'s .text, one per list element.
+function(FindPost386Instructions elf result)
+    execute_process(
+        COMMAND ${OBJDUMP} -d -j .text -M intel,i8086 --no-show-raw-insn ${elf}
+        OUTPUT_VARIABLE disassembly
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "objdump failed on ${elf}")
+    endif()
+    string(REPLACE ";" "\\;" disassembly "${disassembly}")
+    string(REPLACE "\n" ";" lines "${disassembly}")
+    set(offending "")
+    set(count 0)
+    foreach(line IN LISTS lines)
+        # "     157:\tcalld  205 <_Z10RunUtilityv>"
+        if(NOT line MATCHES "^ *([0-9a-f]+):\t(.*)$")
+            continue()
+        endif()
+        set(address ${CMAKE_MATCH_1})
+        set(text "${CMAKE_MATCH_2}")
+        string(REGEX REPLACE "[ \t]+" ";" words "${text}")
+        list(FILTER words EXCLUDE REGEX "^$")
+        set(mnemonic "")
+        set(operands "")
+        foreach(word IN LISTS words)
+            if(mnemonic STREQUAL "" AND word IN_LIST InstructionPrefixes)
+                continue()
+            endif()
+            if(mnemonic STREQUAL "")
+                set(mnemonic ${word})
+            else()
+                set(operands "${operands}${word}")
+            endif()
+        endforeach()
+        math(EXPR count "${count} + 1")
+        if(mnemonic STREQUAL "")
+            # A prefix objdump could not attach: the processor would read the
+            # bytes differently from the disassembly.
+            list(APPEND offending "${address}: ${text} (lone prefix)")
+        elseif(NOT mnemonic IN_LIST Allowed386Mnemonics)
+            list(APPEND offending "${address}: ${text}")
+        elseif(mnemonic STREQUAL "nop" AND NOT operands STREQUAL "")
+            # The multi-byte NOP (0F 1F) came with the Pentium Pro.
+            list(APPEND offending "${address}: ${text}")
+        endif()
+    endforeach()
+    if(count EQUAL 0)
+        message(FATAL_ERROR "no instructions found in the .text of ${elf}")
+    endif()
+    set(${result} "${offending}" PARENT_SCOPE)
+endfunction()
+
+function(Check386Code elf)
+    FindPost386Instructions(${elf} offending)
+    if(offending)
+        list(JOIN offending "\n  " shown)
+        message(FATAL_ERROR "${elf}: instructions newer than the 386:\n  ${shown}")
+    endif()
+endfunction()

@@ -1,0 +1,51 @@
+/* KWSHIFT.COM: one segment, loaded by DOS at offset 100h after the program
+   segment prefix. .bss follows the image and is not stored in the file; the
+   stack reserve follows .bss. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(Start)
+
+StackReserve = 2048;
+
+SECTIONS
+{
+    . = 0x100;
+    .text : {
+        *(.startup)
+        *(.text .text.*)
+    }
+    .rodata : {
+        *(.rodata .rodata.*)
+    }
+    .data : {
+        *(.data .data.*)
+    }
+    /* The linker makes these for every link; this image has no use for them. */
+    .got : {
+        *(.got) *(.got.plt) *(.igot.plt) *(.iplt)
+    }
+    ASSERT(SIZEOF(.got) == 0, "KWSHIFT.COM must not need a global offset table")
+    .rel : {
+        *(.rel.*)
+    }
+    ASSERT(SIZEOF(.rel) == 0, "KWSHIFT.COM must not need run-time relocations")
+    ImageEnd = .;
+
+    /* The start and end symbols stay inside the section, so alignment of
+       the section cannot leave them outside the area the stub zeroes. */
+    .bss (NOLOAD) : {
+        BssStart = .;
+        *(.bss .bss.*)
+        *(COMMON)
+        BssEnd = .;
+    }
+    FootprintEnd = BssEnd + StackReserve;
+    ASSERT(FootprintEnd <= 0xFFFE, "KWSHIFT.COM and its stack do not fit in one segment")
+
+    /DISCARD/ : {
+        *(.comment)
+        *(.note.GNU-stack)
+        *(.note.gnu.property)
+        *(.llvm_addrsig)
+    }
+}

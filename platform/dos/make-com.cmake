@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.25)
+# Run at build time: checks the ELF's code, writes the flat .COM image and
+# reports its size and memory footprint.
+#   cmake -DELF=... -DCOM=... -DOBJDUMP=... -DOBJCOPY=... -DNM=... -P make-com.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/check-386.cmake)
+
+file(REMOVE ${COM})
+Check386Code(${ELF})
+
+execute_process(COMMAND ${OBJCOPY} -O binary -j .text -j .rodata -j .data ${ELF} ${COM}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objcopy failed")
+endif()
+
+# The linker script's symbols, as hexadecimal addresses.
+execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed")
+endif()
+foreach(name ImageEnd BssStart BssEnd StackReserve FootprintEnd)
+    if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${name}\n")
+        message(FATAL_ERROR "symbol ${name} missing from ${ELF}")
+    endif()
+    math(EXPR ${name} "0x${CMAKE_MATCH_1}")
+endforeach()
+
+file(SIZE ${COM} size)
+math(EXPR expected "${ImageEnd} - 0x100")
+if(NOT size EQUAL expected)
+    message(FATAL_ERROR "KWSHIFT.COM is ${size} bytes, the image ends at ${expected}")
+endif()
+math(EXPR bss "${BssEnd} - ${ImageEnd}")
+math(EXPR footprint "${FootprintEnd} - 0x100")
+message("KWSHIFT.COM: ${size} bytes; memory footprint ${footprint} bytes "
+        "(image ${size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
