@@ -1,0 +1,64 @@
+// Shared by the switch processor's unit tests: status comparison and printing,
+// a fixture over a clean fake platform, and byte views of targets.
+#pragma once
+
+#include "platform/fake/fake_platform.h"
+#include "switches/switch_table.h"
+#include "switches/tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+constexpr SwitchStatus Ok = SwitchSuccess;
+
+constexpr SwitchStatus Fail(SwitchError code) { return SwitchFailure(code); }
+
+// Codes above Ambiguous come only from action routines.
+constexpr SwitchStatus FailWithCode(uint8_t code) {
+    return SwitchFailure(static_cast<SwitchError>(code));
+}
+
+inline bool operator==(const SwitchStatus& left, const SwitchStatus& right) {
+    return left.Failed == right.Failed && (!left.Failed || left.Code == right.Code);
+}
+
+inline void PrintTo(const SwitchStatus& status, std::ostream* out) {
+    if (status.Failed) {
+        *out << "failure " << static_cast<int>(status.Code);
+    } else {
+        *out << "success";
+    }
+}
+
+// Marks target bytes that nothing has written.
+constexpr uint8_t Untouched = 0xAA;
+
+inline std::string BytesAt(const void* address, size_t count) {
+    return std::string(static_cast<const char*>(address), count);
+}
+
+// Every test starts from a clean fake platform with prompts on.
+template <class Base>
+class SwitchFixtureOf : public Base {
+  protected:
+    void SetUp() override {
+        ResetFake();
+        PromptsEnabled = true;
+    }
+    void TearDown() override { PromptsEnabled = true; }
+};
+
+using SwitchFixture = SwitchFixtureOf<testing::Test>;
+
+template <class Row>
+using SwitchRowFixture = SwitchFixtureOf<testing::TestWithParam<Row>>;
+
+// Names a parameterised case after its row.
+struct RowName {
+    template <class Row>
+    std::string operator()(const testing::TestParamInfo<Row>& info) const {
+        return info.param.Name;
+    }
+};
