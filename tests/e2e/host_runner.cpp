@@ -53,7 +53,10 @@ void RedirectOrDie(const fs::path& path, int flags, int descriptor) {
     if (opened < 0 || dup2(opened, descriptor) < 0) {
         _exit(126);
     }
-    close(opened);
+    // With descriptor 3 free, the port log opens as 3 itself: keep it.
+    if (opened != descriptor) {
+        close(opened);
+    }
 }
 
 int RunProgram(const E2eCase& row, const fs::path& folder) {
