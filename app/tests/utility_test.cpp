@@ -1,10 +1,7 @@
 #include "app/switch_stage.h"
 #include "app/utility.h"
-#include "console/channels.h"
-#include "platform/fake/fake_platform.h"
+#include "console/tests/console_fixture.h"
 #include "switches/tokenizer.h"
-
-#include <gtest/gtest.h>
 
 #include <string.h>
 
@@ -39,14 +36,10 @@ std::string Report(const char* message, const char* argument) {
     return std::string("\r\nERROR: \a") + message + " - " + argument + "\r\n";
 }
 
-class UtilityTest : public testing::Test {
+class UtilityTest : public ConsoleTest {
   protected:
     void SetUp() override {
-        ResetFake();
-        InputHandle = 0;
-        NormalHandle = 1;
-        ErrorHandle = 2;
-        CurrentChannel = 1;
+        ConsoleTest::SetUp();
         PromptsEnabled = true;
         AdapterBase = 0x0320;
         HelpRequested = 0;
