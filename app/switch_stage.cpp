@@ -17,14 +17,17 @@ constexpr ChoiceList IobaseChoices[] = {
     {0, ""},
 };
 
+// A Flag stored as one byte: no width, range or other attribute bits.
+constexpr uint8_t ByteFlag = static_cast<uint8_t>(SwitchKind::Flag);
+
 const char HelpHeading[] = "\r\nValid command line switches:\r\n";
 
 } // namespace
 
 constexpr SwitchEntry UtilitySwitches[] = {
     {SwitchKind::Choice | Word, {&AdapterBase}, {.Choices = IobaseChoices}, "IOBASE"},
-    {SwitchKind::Flag | 0, {&HelpRequested}, {{0, 0}}, "HELP"},
-    {SwitchKind::Flag | 0, {&HelpRequested}, {{0, 0}}, "?"},
+    {ByteFlag, {&HelpRequested}, {{0, 0}}, "HELP"},
+    {ByteFlag, {&HelpRequested}, {{0, 0}}, "?"},
     {SwitchKind::ByteFile | Indirect | Ranged, {IndirectArea}, {{0, IndirectCapacity}}, "@"},
     EndOfTable,
 };
