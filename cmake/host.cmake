@@ -30,3 +30,8 @@ gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
     add_subdirectory(tests/e2e)
 endif()
+
+option(KWSHIFT_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(KWSHIFT_FUZZ)
+    add_subdirectory(tests/fuzz)
+endif()
