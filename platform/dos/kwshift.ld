@@ -40,6 +40,7 @@ SECTIONS
         BssEnd = .;
     }
     FootprintEnd = BssEnd + StackReserve;
+    FootprintParagraphs = (FootprintEnd + 15) / 16;
     ASSERT(FootprintEnd <= 0xFFFE, "KWSHIFT.COM and its stack do not fit in one segment")
 
     /DISCARD/ : {

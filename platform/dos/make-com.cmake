@@ -18,7 +18,7 @@ execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols RESULT_VARIABLE sta
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "nm failed")
 endif()
-foreach(name ImageEnd BssStart BssEnd StackReserve FootprintEnd)
+foreach(name ImageEnd BssStart BssEnd StackReserve FootprintEnd FootprintParagraphs)
     if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${name}\n")
         message(FATAL_ERROR "symbol ${name} missing from ${ELF}")
     endif()
@@ -34,3 +34,7 @@ math(EXPR bss "${BssEnd} - ${ImageEnd}")
 math(EXPR footprint "${FootprintEnd} - 0x100")
 message("KWSHIFT.COM: ${size} bytes; memory footprint ${footprint} bytes "
         "(image ${size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
+
+# The end-to-end harness tests the memory check at this limit.
+get_filename_component(directory ${COM} DIRECTORY)
+file(WRITE ${directory}/kwshift-footprint.txt "${FootprintParagraphs}\n")

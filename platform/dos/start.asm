@@ -5,7 +5,7 @@
 
         bits    16
 
-        extern  BssStart, BssEnd, FootprintEnd
+        extern  BssStart, BssEnd, FootprintEnd, FootprintParagraphs
         extern  _Z10RunUtilityv         ; RunUtility(), app/utility.h
 
 DosVector       equ 21h
@@ -14,6 +14,7 @@ DosTerminate    equ 4Ch
 ErrorHandle     equ 2
 FailureExitCode equ 1
 HighFlagBits    equ 0F000h              ; FLAGS bits 12-15
+PspMemoryEnd    equ 02h                 ; segment just past our memory
 
         section .startup progbits alloc exec nowrite align=1
 
@@ -62,9 +63,17 @@ Start386:
         ; DOS sets only SP, but the compiled code addresses the stack through
         ; ESP: clear its upper half (and align it to 4 on the way).
         and     esp, 0FFFCh
-        ; Below this the stack would run into our data.
+        ; The image, .bss and the stack reserve must fit in the memory DOS
+        ; gave us (its end is in the PSP; DOSBox sets SP to FFFEh even in a
+        ; smaller block), and SP must be above them.
+        mov     ax, [PspMemoryEnd]
+        mov     bx, cs
+        sub     ax, bx
+        cmp     ax, FootprintParagraphs
+        jb      .NoMemory
         cmp     sp, FootprintEnd
         jae     .Memory
+.NoMemory:
         mov     dx, MemoryMessage
         mov     cx, MemoryMessageLength
         jmp     Fail

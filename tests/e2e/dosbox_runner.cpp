@@ -1,9 +1,228 @@
-// Placeholder until the DOSBox runner lands: every DOSBox row fails.
-#include "tests/e2e/e2e_case.h"
+// Runs a row on KWSHIFT.COM in DOSBox: one DOSBox process per row, since
+// dosbox-debug logs only the first write to each port. The DOS-side helper
+// RUNCAP.COM (tests/dos) gives the program its command tail from a file and
+// its handles 1 and 2 (and 0) on files, and records the exit code.
+// Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look.
+#include "tests/e2e/dosbox_runner.h"
 
 #include <gtest/gtest.h>
 
-E2eResult RunInDosbox(const E2eCase&) {
-    ADD_FAILURE() << "the DOSBox runner is not built yet";
-    return {};
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Start-up takes under a second; without its conf DOSBox waits forever.
+constexpr const char* TimeoutSeconds = "30";
+constexpr size_t TailCapacity = 127;
+
+// C:\E2E holds the harness, apart from the row's own files in C:\.
+constexpr const char* HarnessFolder = "E2E";
+
+struct CaseFolder {
+    fs::path Root;    // the conf, the log, DOSBox's home
+    fs::path DriveC;  // mounted as C:
+    fs::path Harness; // C:\E2E
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
 }
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+CaseFolder MakeCaseFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kwshift-dosbox-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return {};
+    }
+    CaseFolder folder{pattern, fs::path(pattern) / "c", fs::path(pattern) / "c" / HarnessFolder};
+    fs::create_directories(folder.Harness);
+    return folder;
+}
+
+bool CopyHelper(const char* name, const fs::path& to) {
+    const fs::path from = fs::path(KWSHIFT_DOS_HELPERS_DIR) / name;
+    if (!fs::exists(from)) {
+        ADD_FAILURE() << from << " is missing: build the dos preset first";
+        return false;
+    }
+    fs::copy_file(from, to / name);
+    return true;
+}
+
+std::string Conf(const CaseFolder& folder, const E2eCase& row) {
+    std::ostringstream conf;
+    conf << "[sdl]\noutput=surface\n"
+         << "[mixer]\nnosound=true\n"
+         << "[speaker]\npcspeaker=false\n"
+         << "[log]\nlogfile=" << (folder.Root / "dosbox.log").string() << "\nio=true\n"
+         << "[autoexec]\n"
+         << "mount c \"" << folder.DriveC.string() << "\"\n"
+         << "c:\n";
+    if (row.LoadUppercaseTsr) {
+        conf << HarnessFolder << "\\UCTSR.COM\n";
+    }
+    conf << HarnessFolder << "\\RUNCAP.COM KWSHIFT.COM\n"
+         << "exit\n";
+    return conf.str();
+}
+
+// Returns false when the case cannot be laid out.
+bool LayOut(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
+    if (row.Tail.size() > TailCapacity) {
+        ADD_FAILURE() << "a DOS command tail holds at most 127 bytes";
+        return false;
+    }
+    if (!fs::exists(options.ProgramPath)) {
+        ADD_FAILURE() << options.ProgramPath << " is missing: build the dos preset first";
+        return false;
+    }
+    fs::copy_file(options.ProgramPath, folder.DriveC / "KWSHIFT.COM");
+    for (const E2eFile& file : row.Files) {
+        WriteFile(folder.DriveC / file.Name, file.Content);
+    }
+    WriteFile(folder.Harness / "TAIL.BIN", row.Tail);
+    if (row.HasInput) {
+        WriteFile(folder.Harness / "STDIN.TXT", row.Input);
+    }
+    if (options.MemoryParagraphs != 0) {
+        const char word[] = {static_cast<char>(options.MemoryParagraphs & 0xFF),
+                             static_cast<char>(options.MemoryParagraphs >> 8)};
+        WriteFile(folder.Harness / "MEMORY.BIN", std::string(word, sizeof word));
+    }
+    WriteFile(folder.Root / "dosbox.conf", Conf(folder, row));
+    return CopyHelper("RUNCAP.COM", folder.Harness) && CopyHelper("UCTSR.COM", folder.Harness);
+}
+
+// dosbox-debug wants a terminal: script gives it one.
+int RunDosbox(const CaseFolder& folder) {
+    const std::string command =
+        "dosbox-debug -conf '" + (folder.Root / "dosbox.conf").string() + "' -noconsole";
+    const std::string home = "HOME=" + folder.Root.string();
+    std::vector<std::string> environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", home};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("SDL_", 0) != 0) {
+            environment.push_back(entry);
+        }
+    }
+    std::vector<char*> environmentPointers;
+    for (std::string& entry : environment) {
+        environmentPointers.push_back(entry.data());
+    }
+    environmentPointers.push_back(nullptr);
+
+    std::vector<std::string> arguments = {"timeout", "-k",  "5",     TimeoutSeconds,
+                                          "script",  "-qc", command, "/dev/null"};
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) {
+        argumentPointers.push_back(argument.data());
+    }
+    argumentPointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string terminal = (folder.Root / "terminal.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argumentPointers.data(),
+                                     environmentPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start timeout: " << spawned;
+        return -1;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// "IO:Writing E1 to port 0300" becomes "OUT 0300 E1".
+void ReadPorts(const fs::path& log, E2eResult& result) {
+    static const std::regex write(R"(IO:Writing ([0-9A-Fa-f]+) to port ([0-9A-Fa-f]+))");
+    std::istringstream lines(ReadFile(log));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, write)) {
+            continue;
+        }
+        char port[sizeof "OUT 0000 00"];
+        std::snprintf(port, sizeof port, "OUT %04lX %02lX", std::stoul(match[2], nullptr, 16),
+                      std::stoul(match[1], nullptr, 16));
+        result.Ports.push_back(port);
+        result.Log.push_back(match[0]);
+    }
+}
+
+// RESULT.BIN: 0, exit code, termination type; or 1, DOS error, 0.
+void ReadResult(const CaseFolder& folder, E2eResult& result) {
+    const std::string bytes = ReadFile(folder.Harness / "RESULT.BIN");
+    if (bytes.size() != 3) {
+        ADD_FAILURE() << "RUNCAP left no result; DOSBox's log:\n"
+                      << ReadFile(folder.Root / "dosbox.log");
+        return;
+    }
+    const auto code = static_cast<unsigned char>(bytes[1]);
+    const auto type = static_cast<unsigned char>(bytes[2]);
+    if (bytes[0] != 0) {
+        ADD_FAILURE() << "RUNCAP could not run KWSHIFT.COM: DOS error " << unsigned{code};
+        return;
+    }
+    if (type != 0) {
+        ADD_FAILURE() << "KWSHIFT.COM ended abnormally, termination type " << unsigned{type};
+    }
+    result.ExitCode = code;
+}
+
+} // namespace
+
+E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
+    E2eResult result;
+    const CaseFolder folder = MakeCaseFolder();
+    if (folder.Root.empty()) {
+        return result;
+    }
+    if (LayOut(folder, row, options)) {
+        const int status = RunDosbox(folder);
+        if (status != 0) {
+            ADD_FAILURE() << "DOSBox ended with status " << status
+                          << (status == 124 ? " (timed out)" : "") << " in " << folder.Root;
+        }
+        result.Output = ReadFile(folder.Harness / "STDOUT.TXT");
+        result.Error = ReadFile(folder.Harness / "STDERR.TXT");
+        ReadResult(folder, result);
+        ReadPorts(folder.Root / "dosbox.log", result);
+    }
+    const char* keep = getenv("KWSHIFT_E2E_KEEP");
+    if (keep == nullptr || std::string(keep) != "1") {
+        fs::remove_all(folder.Root);
+    }
+    return result;
+}
+
+E2eResult RunInDosbox(const E2eCase& row) { return RunInDosboxWith(row, DosboxOptions{}); }

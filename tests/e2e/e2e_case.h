@@ -21,6 +21,9 @@ struct E2eCase {
     int ExpectedExitCode = 0;
     // The port writes, as "OUT 0300 E1", in order.
     std::vector<std::string> ExpectedPorts;
+    // DOSBox only: load a resident int 2Fh 1213h first that uppercases a-z and
+    // 84h to 8Eh (DOSBox itself lacks 1213h and its country rules are ASCII).
+    bool LoadUppercaseTsr = false;
 };
 
 struct E2eResult {

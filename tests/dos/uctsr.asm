@@ -1,0 +1,57 @@
+; UCTSR.COM: a resident test helper. It answers int 2Fh function 1213h
+; (uppercase a character) with a mapping of its own, a-z to A-Z and 84h to
+; 8Eh, which no other uppercase rule gives on DOSBox, so a test can tell that
+; the program used this service. Every other int 2Fh call goes on to the
+; handler that was there before.
+        cpu     8086
+        bits    16
+        org     100h
+
+DosVector           equ 21h
+MultiplexVector     equ 2Fh
+DosSetVector        equ 25h
+DosGetVector        equ 35h
+DosKeepResident     equ 3100h
+UppercaseChar       equ 1213h
+
+Start:
+        jmp     Install
+
+PreviousHandler dd      0
+
+Handler:
+        cmp     ax, UppercaseChar
+        je      .Uppercase
+        jmp     far [cs:PreviousHandler]
+.Uppercase:
+        ; The caller pushed the character before the int: BP, IP, CS and
+        ; FLAGS lie above it.
+        push    bp
+        mov     bp, sp
+        mov     al, [bp + 8]
+        pop     bp
+        cmp     al, 84h
+        jne     .Ascii
+        mov     al, 8Eh
+        iret
+.Ascii:
+        cmp     al, 'a'
+        jb      .Done
+        cmp     al, 'z'
+        ja      .Done
+        sub     al, 'a' - 'A'
+.Done:
+        iret
+ResidentEnd:
+
+Install:
+        mov     ax, (DosGetVector << 8) | MultiplexVector
+        int     DosVector
+        mov     [PreviousHandler], bx
+        mov     [PreviousHandler + 2], es
+        mov     dx, Handler
+        mov     ax, (DosSetVector << 8) | MultiplexVector
+        int     DosVector
+        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
+        mov     ax, DosKeepResident
+        int     DosVector
