@@ -23,6 +23,7 @@ DosRead             equ 3Fh
 DosWrite            equ 40h
 DosForceDuplicate   equ 46h
 DosAllocate         equ 48h
+DosFree             equ 49h
 DosResize           equ 4Ah
 DosExecute          equ 4B00h
 DosTerminate        equ 4C00h
@@ -32,6 +33,7 @@ PspTailLength       equ 80h
 PspTailText         equ 81h
 TailCapacity        equ 127
 StackSize           equ 512
+EnvironmentRoom     equ 80h             ; paragraphs, for the child's environment
 
 Start:
         mov     sp, StackTop
@@ -155,8 +157,10 @@ ReadTail:
 .Done:
         ret
 
-; With MEMORY.BIN, takes all free memory but its word of paragraphs (less
-; the header of the block left over). CF and AX on failure.
+; With MEMORY.BIN, takes all free memory but its word of paragraphs, so the
+; program's block is that big. EXEC first copies the environment into the
+; lowest free block that holds it: a hole below is left for that copy.
+; CF and AX on failure.
 LimitMemory:
         mov     dx, MemoryPath
         mov     ax, DosOpenReadOnly
@@ -170,7 +174,13 @@ LimitMemory:
         jc      .Done
         mov     ah, DosClose
         int     DosVector
-        ; Ask for too much: DOS answers with the largest free block.
+        mov     bx, EnvironmentRoom
+        mov     ah, DosAllocate
+        int     DosVector
+        jc      .Done
+        mov     [EnvironmentHole], ax
+        ; Ask for too much: DOS answers with the largest free block. Taking
+        ; all but N + 1 paragraphs of it leaves a block of N and its header.
         mov     bx, 0FFFFh
         mov     ah, DosAllocate
         int     DosVector
@@ -179,6 +189,12 @@ LimitMemory:
         dec     bx
         mov     ah, DosAllocate
         int     DosVector
+        jc      .Done
+        mov     es, [EnvironmentHole]
+        mov     ah, DosFree
+        int     DosVector
+        push    cs
+        pop     es
         jc      .Done
 .NoLimit:
         clc
@@ -226,6 +242,7 @@ ExecBlock:
 
 Result          db      0, 0, 0
 MemoryLeft      dw      0
+EnvironmentHole dw      0
 SavedStack      dw      0, 0
 
 TailLength      db      0

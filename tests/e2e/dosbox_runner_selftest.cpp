@@ -1,0 +1,144 @@
+// The DOSBox harness itself: the command tail reaches the program byte for
+// byte, the memory limit and the resident uppercase helper do what the rows
+// rely on, and KWSHIFT.COM's start-up refuses too little memory.
+#include "tests/e2e/dosbox_runner.h"
+#include "tests/e2e/e2e_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ProbePath = std::string(KWSHIFT_DOS_HELPERS_DIR) + "/PROBE.COM";
+
+// PROBE.COM writes its PSP from 80h (length byte, tail, CR) and two words.
+constexpr size_t ProbeTailArea = 128;
+constexpr size_t ProbeOutputSize = ProbeTailArea + 4;
+
+unsigned ProbeWord(const std::string& output, size_t offset) {
+    return static_cast<unsigned char>(output[offset]) |
+           static_cast<unsigned char>(output[offset + 1]) << 8;
+}
+
+std::string Bytes(int first, int last) {
+    std::string bytes;
+    for (int byte = first; byte <= last; ++byte) {
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+// The paragraphs KWSHIFT.COM needs, PSP included, as the DOS build wrote them.
+uint16_t FootprintParagraphs() {
+    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-footprint.txt");
+    unsigned paragraphs = 0;
+    in >> paragraphs;
+    return static_cast<uint16_t>(paragraphs);
+}
+
+struct TailRow {
+    const char* Name;
+    std::string Tail;
+};
+
+class DosboxTail : public testing::TestWithParam<TailRow> {};
+
+TEST_P(DosboxTail, ReachesTheProgramExactly) {
+    const std::string& tail = GetParam().Tail;
+    const E2eResult result = RunInDosboxWith({.Name = "Probe", .Tail = tail}, {ProbePath});
+    ASSERT_EQ(result.Output.size(), ProbeOutputSize);
+    EXPECT_EQ(static_cast<unsigned char>(result.Output[0]), tail.size());
+    EXPECT_EQ(result.Output.substr(1, tail.size()), tail);
+    if (tail.size() < ProbeTailArea - 1) {
+        EXPECT_EQ(result.Output[1 + tail.size()], '\r');
+    }
+    EXPECT_EQ(result.ExitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Harness, DosboxTail,
+                         testing::Values(TailRow{"Empty", ""}, TailRow{"Switch", " /IOBASE=340"},
+                                         TailRow{"ShellSpecials", " a|b<c>d %PATH% \"q\" ^e &f"},
+                                         TailRow{"CarriageReturnAndEndOfFileInside", " a\rb\x1A"
+                                                                                     "c\n"},
+                                         TailRow{"Bytes01To7F", Bytes(0x01, 0x7F)},
+                                         TailRow{"Bytes80ToFE", Bytes(0x80, 0xFE)},
+                                         TailRow{"FullOfFF", std::string(127, '\xFF')}),
+                         [](const testing::TestParamInfo<TailRow>& row) {
+                             return std::string(row.param.Name);
+                         });
+
+TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
+    const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
+    ASSERT_EQ(result.Output.size(), ProbeOutputSize);
+    EXPECT_EQ(ProbeWord(result.Output, ProbeTailArea + 2), 0x0234u);
+}
+
+std::string ErrorReport(const std::string& message, const std::string& argument) {
+    return "\r\nERROR: \a" + message + " - " + argument + "\r\n";
+}
+
+const std::vector<std::string> MoveTo320 = {"OUT 0300 E1", "OUT 0309 09", "OUT 0320 21"};
+
+enum class Memory { All, FootprintLessOne, Footprint };
+
+struct KwshiftRow {
+    E2eCase Row;
+    Memory Given;
+};
+
+class DosboxKwshift : public testing::TestWithParam<KwshiftRow> {};
+
+TEST_P(DosboxKwshift, MatchesExpected) {
+    const KwshiftRow& param = GetParam();
+    DosboxOptions options;
+    if (param.Given != Memory::All) {
+        const uint16_t footprint = FootprintParagraphs();
+        ASSERT_GT(footprint, 0) << "kwshift-footprint.txt is missing: build the dos preset";
+        options.MemoryParagraphs =
+            static_cast<uint16_t>(param.Given == Memory::Footprint ? footprint : footprint - 1);
+    }
+    const E2eResult result = RunInDosboxWith(param.Row, options);
+    EXPECT_EQ(result.Output, param.Row.ExpectedOutput);
+    EXPECT_EQ(result.Error, param.Row.ExpectedError);
+    EXPECT_EQ(result.ExitCode, param.Row.ExpectedExitCode);
+    EXPECT_EQ(result.Ports, param.Row.ExpectedPorts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Harness, DosboxKwshift,
+    testing::Values(
+        // 84h has no uppercase form under DOSBox's rules, 8Eh only through UCTSR.
+        KwshiftRow{{.Name = "UppercaseThroughMultiplex",
+                    .Tail = " /x\x84",
+                    .ExpectedOutput = BannerText,
+                    .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
+                    .ExpectedExitCode = 1,
+                    .LoadUppercaseTsr = true},
+                   Memory::All},
+        KwshiftRow{{.Name = "UppercaseThroughCountryRules",
+                    .Tail = " /x\x84",
+                    .ExpectedOutput = BannerText,
+                    .ExpectedError = ErrorReport("Illegal switch", "X\x84"),
+                    .ExpectedExitCode = 1},
+                   Memory::All},
+        KwshiftRow{{.Name = "LowercaseSwitchThroughMultiplex",
+                    .Tail = " /iobase=320",
+                    .ExpectedOutput = BannerText + RelocationText("0320"),
+                    .ExpectedPorts = MoveTo320,
+                    .LoadUppercaseTsr = true},
+                   Memory::All},
+        KwshiftRow{{.Name = "OneParagraphShortOfTheFootprint",
+                    .ExpectedError = "Not enough memory to run KWSHIFT.\r\n",
+                    .ExpectedExitCode = 1},
+                   Memory::FootprintLessOne},
+        KwshiftRow{{.Name = "JustTheFootprint",
+                    .ExpectedOutput = BannerText + RelocationText("0320"),
+                    .ExpectedPorts = MoveTo320},
+                   Memory::Footprint}),
+    [](const testing::TestParamInfo<KwshiftRow>& row) { return row.param.Row.Name; });
+
+} // namespace
