@@ -1,0 +1,100 @@
+// Prompts with standard input from a file: '?' takes one read of it, '^' takes
+// it one byte a key, and the end of the file ends a hidden reply like Enter.
+#include "tests/e2e/e2e_test.h"
+
+namespace {
+
+std::string Masks(size_t count) { return std::string(count, '\x04'); }
+
+std::string ErrorReport(const std::string& message, const std::string& argument) {
+    return "\r\nERROR: \a" + message + " - " + argument + "\r\n";
+}
+
+const std::vector<std::string> StayAt320 = {"OUT 0300 E1", "OUT 0309 09", "OUT 0320 21"};
+const std::vector<std::string> MoveTo340 = {"OUT 0300 E1", "OUT 0309 0A", "OUT 0340 21"};
+const std::vector<std::string> MoveTo360 = {"OUT 0300 E1", "OUT 0309 0B", "OUT 0360 21"};
+
+const E2eCase PromptRows[] = {
+    {.Name = "TypedSwitch",
+     .Tail = " ?'Switch: '",
+     .HasInput = true,
+     .Input = "iobase=360\r\n",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0360"),
+     .ExpectedPorts = MoveTo360},
+    {.Name = "TypedChoiceValue",
+     .Tail = " /IOBASE=?'Base: '",
+     .HasInput = true,
+     .Input = "340\r\n",
+     .ExpectedOutput = BannerText + "Base: " + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "TypedReplyOfSeveralLines",
+     .Tail = " ?\"Switch: \"",
+     .HasInput = true,
+     .Input = "iobase=340\r\n/iobase=360\r\n",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "TypedReplyWithSwitchCharIsIllegal",
+     .Tail = " ?'Switch: '",
+     .HasInput = true,
+     .Input = "/IOBASE=360\r\n",
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedError = ErrorReport("Illegal switch", "/IOBASE=360"),
+     .ExpectedExitCode = 1},
+    {.Name = "TypedValueEndingInCrAlone",
+     .Tail = " /iobase=?'Base: '",
+     .HasInput = true,
+     .Input = "340\r",
+     .ExpectedOutput = BannerText + "Base: ",
+     .ExpectedError = ErrorReport("Switch value not in range", "IOBASE=?'Base: '") +
+                      "       Valid range is one of the following choices:\r\n"
+                      "       320 340 360 \r\n",
+     .ExpectedExitCode = 1},
+    {.Name = "EmptyTypedReplyEndsTheSwitches",
+     .Tail = " ?'Switch: ' /IOBASE=340",
+     .HasInput = true,
+     .Input = "",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
+     .ExpectedPorts = StayAt320},
+    {.Name = "HiddenSwitch",
+     .Tail = " ^'Switch: '",
+     .HasInput = true,
+     .Input = "iobase=340\r",
+     .ExpectedOutput = BannerText + "Switch: " + Masks(10) + RelocationText("0340"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = MoveTo340},
+    {.Name = "HiddenChoiceValueWithBackspace",
+     .Tail = " /IOBASE:^\"Base: \"",
+     .HasInput = true,
+     .Input = "\b37\b60\r",
+     .ExpectedOutput =
+         BannerText + "Base: " + Masks(2) + "\b \b" + Masks(2) + RelocationText("0360"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = MoveTo360},
+    {.Name = "HiddenReplyRunsIntoEndOfFile",
+     .Tail = " ^'Switch: '",
+     .HasInput = true,
+     .Input = "iobase=360",
+     .ExpectedOutput = BannerText + "Switch: " + Masks(10) + RelocationText("0360"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = MoveTo360},
+    {.Name = "HiddenReplyFromEmptyFileEndsTheSwitches",
+     .Tail = " ^'Switch: ' /IOBASE=340",
+     .HasInput = true,
+     .Input = "",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = StayAt320},
+    // The hidden reply takes the input up to its CR and no further; the typed
+    // reply after it, like its prompt, goes where the CR LF went.
+    {.Name = "HiddenThenTypedShareTheInput",
+     .Tail = " ^'First: ' ?'Second: '",
+     .HasInput = true,
+     .Input = "iobase=320\riobase=360\r\n",
+     .ExpectedOutput = BannerText + "First: " + Masks(10) + RelocationText("0360"),
+     .ExpectedError = "\r\nSecond: ",
+     .ExpectedPorts = MoveTo360},
+};
+
+INSTANTIATE_E2E_ROWS(Prompts, PromptRows);
+
+} // namespace

@@ -1,0 +1,221 @@
+// The host binary on a pseudo-terminal: a hidden reply shows only masks and
+// erase sequences, and the terminal has its echo back afterwards, also when
+// the program is interrupted in the middle of the reply.
+#include "tests/e2e/e2e_test.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto WaitLimit = std::chrono::seconds(5);
+
+const std::string Mask = "\x04";
+const std::string Erase = "\b \b";
+constexpr char Delete = '\x7F'; // the erase key of a fresh terminal
+constexpr char CtrlH = '\x08';
+
+// The terminal's output processing turns each LF into CR LF.
+std::string AsTerminalShowsIt(const std::string& text) {
+    std::string shown;
+    for (const char character : text) {
+        if (character == '\n') {
+            shown += '\r';
+        }
+        shown += character;
+    }
+    return shown;
+}
+
+bool EchoAndLinesOn(const termios& mode) {
+    return (mode.c_lflag & ECHO) != 0 && (mode.c_lflag & ICANON) != 0;
+}
+
+// The program with the slave side of a fresh pseudo-terminal as its
+// controlling terminal and its three standard handles.
+class TerminalRun : public testing::Test {
+  protected:
+    void TearDown() override {
+        if (Child > 0) {
+            kill(Child, SIGKILL);
+            waitpid(Child, nullptr, 0);
+        }
+        if (Master >= 0) {
+            close(Master);
+        }
+        if (Slave >= 0) {
+            close(Slave);
+        }
+    }
+
+    void Start(const char* argument) {
+        ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(tcgetattr(Slave, &Initial), 0);
+        ASSERT_TRUE(EchoAndLinesOn(Initial));
+        Child = fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            close(Master);
+            if (login_tty(Slave) != 0) {
+                _exit(126);
+            }
+            close(3); // no port log
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            execl(KWSHIFT_HOST_PATH, "kwshift", argument, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    // Takes what the program has written so far, waiting up to wait.
+    void Collect(int waitMilliseconds) {
+        pollfd ready{Master, POLLIN, 0};
+        while (poll(&ready, 1, waitMilliseconds) > 0 && (ready.revents & POLLIN) != 0) {
+            char bytes[256];
+            const ssize_t got = read(Master, bytes, sizeof bytes);
+            if (got <= 0) {
+                return;
+            }
+            Shown.append(bytes, static_cast<size_t>(got));
+            waitMilliseconds = 0;
+        }
+    }
+
+    bool WaitForShown(const std::string& expected) {
+        const auto limit = Clock::now() + WaitLimit;
+        while (Shown.size() < expected.size() && Clock::now() < limit) {
+            Collect(10);
+        }
+        return Shown == expected;
+    }
+
+    // Keys go in only while the program waits with echo off, so that none
+    // reaches the terminal between two keys and is echoed by it.
+    bool WaitForKeyMode() {
+        const auto limit = Clock::now() + WaitLimit;
+        termios mode{};
+        while (Clock::now() < limit) {
+            if (tcgetattr(Slave, &mode) == 0 && (mode.c_lflag & ECHO) == 0) {
+                return true;
+            }
+            Collect(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Types one key and waits for what it shows.
+    void TypeKey(char key, const std::string& shows) {
+        ASSERT_TRUE(WaitForKeyMode()) << "no key awaited; shown: " << Shown;
+        ASSERT_EQ(write(Master, &key, 1), 1);
+        Expected += shows;
+        ASSERT_TRUE(WaitForShown(Expected));
+    }
+
+    // Waits for the program to end; returns its wait status.
+    int Finish() {
+        const auto limit = Clock::now() + WaitLimit;
+        int status = 0;
+        while (waitpid(Child, &status, WNOHANG) == 0) {
+            if (Clock::now() >= limit) {
+                ADD_FAILURE() << "the program did not end";
+                kill(Child, SIGKILL);
+                waitpid(Child, &status, 0);
+                break;
+            }
+            Collect(10);
+        }
+        Child = -1;
+        Collect(0);
+        return status;
+    }
+
+    void ExpectTerminalAsBefore() {
+        termios after{};
+        ASSERT_EQ(tcgetattr(Slave, &after), 0);
+        EXPECT_TRUE(EchoAndLinesOn(after));
+        EXPECT_EQ(after.c_lflag, Initial.c_lflag);
+        EXPECT_EQ(after.c_iflag, Initial.c_iflag);
+    }
+
+    int Master = -1;
+    int Slave = -1;
+    pid_t Child = -1;
+    termios Initial{};
+    std::string Shown;
+    std::string Expected;
+};
+
+TEST_F(TerminalRun, HiddenValueShowsOnlyMasksAndErasures) {
+    Start("/IOBASE=^'Base: '");
+    Expected = AsTerminalShowsIt(BannerText) + "Base: ";
+    ASSERT_TRUE(WaitForShown(Expected)) << Shown;
+    TypeKey('3', Mask);
+    TypeKey('6', Mask);
+    TypeKey(Delete, Erase);
+    TypeKey('4', Mask);
+    TypeKey('7', Mask);
+    TypeKey(CtrlH, Erase);
+    TypeKey('0', Mask);
+    TypeKey('\r', AsTerminalShowsIt("\r\n" + RelocationText("0340")));
+
+    const int status = Finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Shown, Expected);
+    ExpectTerminalAsBefore();
+}
+
+struct InterruptRow {
+    const char* Name;
+    char Key;   // typed to interrupt, or NUL to send Signal with kill
+    int Signal; // the signal the program dies of
+};
+
+void PrintTo(const InterruptRow& row, std::ostream* out) { *out << row.Name; }
+
+class TerminalInterrupt : public TerminalRun, public testing::WithParamInterface<InterruptRow> {};
+
+TEST_P(TerminalInterrupt, RestoresEchoAndDiesOfTheSignal) {
+    const InterruptRow& row = GetParam();
+    Start("^'Secret: '");
+    Expected = AsTerminalShowsIt(BannerText) + "Secret: ";
+    ASSERT_TRUE(WaitForShown(Expected)) << Shown;
+    TypeKey('h', Mask);
+    TypeKey('i', Mask);
+    ASSERT_TRUE(WaitForKeyMode());
+    if (row.Key != '\0') {
+        ASSERT_EQ(write(Master, &row.Key, 1), 1);
+    } else {
+        kill(Child, row.Signal);
+    }
+
+    const int status = Finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), row.Signal);
+    EXPECT_EQ(Shown, Expected);
+    ExpectTerminalAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalInterrupt,
+                         testing::Values(InterruptRow{"CtrlC", '\x03', SIGINT},
+                                         InterruptRow{"CtrlBackslash", '\x1C', SIGQUIT},
+                                         InterruptRow{"Terminate", '\0', SIGTERM},
+                                         InterruptRow{"HangUp", '\0', SIGHUP}),
+                         [](const testing::TestParamInfo<InterruptRow>& row) {
+                             return std::string(row.param.Name);
+                         });
+
+} // namespace
