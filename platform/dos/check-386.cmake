@@ -4,6 +4,8 @@
 # the integer instructions of the 8086, 80186, 80286 and 80386. An allowlist
 # also rejects what was never thought of (cmov, bswap, cpuid, x87, SSE, "(bad)").
 
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
+
 set(Allowed386Mnemonics
     # 8086
     aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmps cwd daa das dec div
@@ -25,8 +27,9 @@ set(Allowed386Mnemonics
 set(InstructionPrefixes
     rep repz repnz repe repne lock data32 addr32 data16 addr16 cs ds es ss fs gs)
 
-# Sets <result> to the offending lines of <elf>'s .text, one per list element.
-function(FindPost386Instructions elf result)
+# Sets <result> to the offending lines of <elf>'s .text, one per list element,
+# and <instructions> to the number of instructions read.
+function(FindPost386Instructions elf result instructions)
     execute_process(
         COMMAND ${OBJDUMP} -d -j .text -M intel,i8086 --no-show-raw-insn ${elf}
         OUTPUT_VARIABLE disassembly
@@ -75,10 +78,11 @@ function(FindPost386Instructions elf result)
         message(FATAL_ERROR "no instructions found in the .text of ${elf}")
     endif()
     set(${result} "${offending}" PARENT_SCOPE)
+    set(${instructions} ${count} PARENT_SCOPE)
 endfunction()
 
 function(Check386Code elf)
-    FindPost386Instructions(${elf} offending)
+    FindPost386Instructions(${elf} offending count)
     if(offending)
         list(JOIN offending "\n  " shown)
         message(FATAL_ERROR "${elf}: instructions newer than the 386:\n  ${shown}")
