@@ -48,7 +48,16 @@
         mov     ax, [fs:bx]
         mov     eax, [ebx + ecx * 4 + 8]
         call    dword .Near
+        jmp     dword .Near
+        jmp     far [bx]
+        call    1234h:5678h
         push    dword 1
+        o32     push cs
+        o32     pop ds
+        o32     enter 8, 0
+        o32     leave
+        les     eax, [bx]
+        o32     retf 4
         o32     iret
         o32     ret
         o32     retf

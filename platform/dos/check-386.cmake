@@ -18,8 +18,8 @@ set(Allowed386Mnemonics
     # 80286
     arpl clts lar lgdt lidt lldt lmsw lsl ltr sgdt sidt sldt smsw str verr verw
     # 80386, and the 32-bit forms objdump names apart
-    bsf bsr bt btc btr bts calld cdq cwde iretd jecxz lfs lgs lss movsx movzx popad popfd
-    pushad pushd pushfd retd retfd
+    bsf bsr bt btc btr bts calld cdq cwde enterd iretd jecxz jmpd leaved lfs lgs lss movsx
+    movzx popad popd popfd pushad pushd pushfd retd retfd
     seta setae setb setbe sete setg setge setl setle setne setno setnp setns seto setp sets
     shld shrd)
 

@@ -10,7 +10,8 @@ StackReserve = 2048;
 SECTIONS
 {
     . = 0x100;
-    .text : {
+    /* Code needs no alignment: 4-byte aligned objects only add padding. */
+    .text : SUBALIGN(1) {
         *(.startup)
         *(.text .text.*)
     }

@@ -32,9 +32,12 @@ if(NOT size EQUAL expected)
 endif()
 math(EXPR bss "${BssEnd} - ${ImageEnd}")
 math(EXPR footprint "${FootprintEnd} - 0x100")
-message("KWSHIFT.COM: ${size} bytes; memory footprint ${footprint} bytes "
+get_filename_component(name ${COM} NAME)
+message("${name}: ${size} bytes; memory footprint ${footprint} bytes "
         "(image ${size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
 
 # The end-to-end harness tests the memory check at this limit.
-get_filename_component(directory ${COM} DIRECTORY)
-file(WRITE ${directory}/kwshift-footprint.txt "${FootprintParagraphs}\n")
+if(name STREQUAL "KWSHIFT.COM")
+    get_filename_component(directory ${COM} DIRECTORY)
+    file(WRITE ${directory}/kwshift-footprint.txt "${FootprintParagraphs}\n")
+endif()

@@ -1,6 +1,7 @@
 // The DOSBox harness itself: the command tail reaches the program byte for
 // byte, the memory limit and the resident uppercase helper do what the rows
-// rely on, and KWSHIFT.COM's start-up refuses too little memory.
+// rely on; and the DOS build's own parts: the platform layer's checks
+// (DOSCHECK.COM) and KWSHIFT.COM's start-up refusing too little memory.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
@@ -75,6 +76,23 @@ TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
     const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
     ASSERT_EQ(result.Output.size(), ProbeOutputSize);
     EXPECT_EQ(ProbeWord(result.Output, ProbeTailArea + 2), 0x0234u);
+}
+
+TEST(DosboxPlatform, DosCheckPasses) {
+    const E2eResult result = RunInDosboxWith(
+        {.Name = "DosCheck"}, {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/DOSCHECK.COM"});
+    EXPECT_EQ(result.Output, "memcpy: ok\r\n"
+                             "memmove to a lower address: ok\r\n"
+                             "memmove to a higher address: ok\r\n"
+                             "memmove of nothing: ok\r\n"
+                             "memset: ok\r\n"
+                             "memcmp equal: ok\r\n"
+                             "memcmp less: ok\r\n"
+                             "memcmp greater, bytes unsigned: ok\r\n"
+                             "memcmp of nothing: ok\r\n"
+                             "OpenForRead of a missing file: ok\r\n"
+                             "ReadHandle of a closed handle: ok\r\n");
+    EXPECT_EQ(result.ExitCode, 0);
 }
 
 std::string ErrorReport(const std::string& message, const std::string& argument) {
