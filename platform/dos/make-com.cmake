@@ -1,10 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
 # Run at build time: checks the ELF's code, writes the flat .COM image and
 # reports its size and memory footprint.
-#   cmake -DELF=... -DCOM=... -DOBJDUMP=... -DOBJCOPY=... -DNM=... -P make-com.cmake
+#   cmake -DELF=... -DCOM=... -DOBJDUMP=... -DOBJCOPY=... -DNM=... [-DREPORT=file]
+#         -P make-com.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/check-386.cmake)
 
-file(REMOVE ${COM})
+get_filename_component(name ${COM} NAME)
+file(REMOVE ${COM} ${REPORT})
 Check386Code(${ELF})
 
 execute_process(COMMAND ${OBJCOPY} -O binary -j .text -j .rodata -j .data ${ELF} ${COM}
@@ -28,13 +30,17 @@ endforeach()
 file(SIZE ${COM} size)
 math(EXPR expected "${ImageEnd} - 0x100")
 if(NOT size EQUAL expected)
-    message(FATAL_ERROR "KWSHIFT.COM is ${size} bytes, the image ends at ${expected}")
+    message(FATAL_ERROR "${name} is ${size} bytes, but the image ends at ${expected}")
 endif()
 math(EXPR bss "${BssEnd} - ${ImageEnd}")
 math(EXPR footprint "${FootprintEnd} - 0x100")
-get_filename_component(name ${COM} NAME)
-message("${name}: ${size} bytes; memory footprint ${footprint} bytes "
-        "(image ${size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
+set(report "${name}: ${size} bytes; memory footprint ${footprint} bytes (image ${size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
+# With REPORT, the build's always-run step prints the file.
+if(DEFINED REPORT)
+    file(WRITE ${REPORT} "${report}\n")
+else()
+    message("${report}")
+endif()
 
 # The end-to-end harness tests the memory check at this limit.
 if(name STREQUAL "KWSHIFT.COM")
