@@ -72,6 +72,13 @@ class TerminalRun : public testing::Test {
                 _exit(126);
             }
             close(3); // no port log
+            // As a shell starts a foreground program, whatever this test was started with.
+            for (const int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+                signal(signalNumber, SIG_DFL);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
             execl(KWSHIFT_HOST_PATH, "kwshift", argument, static_cast<char*>(nullptr));
