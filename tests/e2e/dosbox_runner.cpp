@@ -162,6 +162,22 @@ int RunDosbox(const CaseFolder& folder) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The last lines of DOSBox's log, for a failure message.
+std::string LogTail(const CaseFolder& folder) {
+    constexpr size_t Shown = 25;
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFile(folder.Root / "dosbox.log"));
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+    }
+    std::string tail =
+        "DOSBox's log ends (KWSHIFT_E2E_KEEP=1 keeps " + folder.Root.string() + "):\n";
+    for (size_t i = lines.size() > Shown ? lines.size() - Shown : 0; i < lines.size(); ++i) {
+        tail += lines[i] + "\n";
+    }
+    return tail;
+}
+
 // "IO:Writing E1 to port 0300" becomes "OUT 0300 E1".
 void ReadPorts(const fs::path& log, E2eResult& result) {
     static const std::regex write(R"(IO:Writing ([0-9A-Fa-f]+) to port ([0-9A-Fa-f]+))");
@@ -183,8 +199,7 @@ void ReadPorts(const fs::path& log, E2eResult& result) {
 void ReadResult(const CaseFolder& folder, E2eResult& result) {
     const std::string bytes = ReadFile(folder.Harness / "RESULT.BIN");
     if (bytes.size() != 3) {
-        ADD_FAILURE() << "RUNCAP left no result; DOSBox's log:\n"
-                      << ReadFile(folder.Root / "dosbox.log");
+        ADD_FAILURE() << "RUNCAP left no result. " << LogTail(folder);
         return;
     }
     const auto code = static_cast<unsigned char>(bytes[1]);
@@ -211,7 +226,7 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
         const int status = RunDosbox(folder);
         if (status != 0) {
             ADD_FAILURE() << "DOSBox ended with status " << status
-                          << (status == 124 ? " (timed out)" : "") << " in " << folder.Root;
+                          << (status == 124 ? " (timed out). " : ". ") << LogTail(folder);
         }
         result.Output = ReadFile(folder.Harness / "STDOUT.TXT");
         result.Error = ReadFile(folder.Harness / "STDERR.TXT");
