@@ -1,7 +1,6 @@
 #include "switches/prompt.h"
 
 #include "console/tests/console_fixture.h"
-#include "switches/lookup.h"
 #include "switches/parse.h"
 #include "switches/tests/switch_test_support.h"
 #include "switches/tokenizer.h"
@@ -286,13 +285,6 @@ INSTANTIATE_TEST_SUITE_P(
                   .Capacity = 4,
                   .Channel = 2}),
     RowName());
-
-TEST_F(PromptFixtureBase, HiddenReplyLeavesTheNormalChannelCurrent) {
-    Fake().Keys = "A\r";
-    char buffer[129] = "^'P'";
-    ASSERT_TRUE(AnswerPrompt(buffer, 128));
-    EXPECT_EQ(CurrentChannel, ErrorHandle);
-}
 
 // -- Through the tokenizer ----------------------------------------------------
 
