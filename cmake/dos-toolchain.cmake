@@ -11,11 +11,13 @@ endif()
 set(CMAKE_ASM_NASM_COMPILER nasm)
 set(CMAKE_ASM_NASM_OBJECT_FORMAT elf32)
 
-# -march=i386: without it both compilers emit cmov or SSE. -fno-pie: Debian's
-# compilers default to position-independent code.
-set(CMAKE_CXX_FLAGS_INIT
-    "-m16 -march=i386 -ffreestanding -nostdlib -fno-exceptions -fno-rtti -fno-pie \
--fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics")
+# What every C++ file of the DOS build is compiled with; platform/dos applies
+# them to its targets, so a CMAKE_CXX_FLAGS given on the command line adds to
+# them instead of replacing them. -march=i386: without it both compilers emit
+# cmov or SSE. -fno-pie: Debian's compilers default to position-independent code.
+set(KWSHIFT_DOS_TARGET_OPTIONS
+    -m16 -march=i386 -ffreestanding -nostdlib -fno-exceptions -fno-rtti -fno-pie
+    -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics)
 
 # There is no C library to link a test program against.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
