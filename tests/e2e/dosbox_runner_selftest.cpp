@@ -21,8 +21,9 @@ constexpr size_t ProbeTailArea = 128;
 constexpr size_t ProbeOutputSize = ProbeTailArea + 4;
 
 unsigned ProbeWord(const std::string& output, size_t offset) {
-    return static_cast<unsigned char>(output[offset]) |
-           static_cast<unsigned char>(output[offset + 1]) << 8;
+    const unsigned low = static_cast<unsigned char>(output[offset]);
+    const unsigned high = static_cast<unsigned char>(output[offset + 1]);
+    return low | high << 8U;
 }
 
 std::string Bytes(int first, int last) {
