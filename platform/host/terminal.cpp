@@ -28,9 +28,9 @@ void EndOnSignal(int signalNumber) {
     if (TerminalChanged != 0) {
         RestoreTerminal();
     }
-    signal(signalNumber, SIG_DFL);
+    (void)signal(signalNumber, SIG_DFL);
     // Blocked while this handler runs: delivered as soon as it returns.
-    raise(signalNumber);
+    (void)raise(signalNumber);
     errno = savedErrno;
 }
 
