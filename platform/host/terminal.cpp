@@ -34,23 +34,6 @@ void EndOnSignal(int signalNumber) {
     errno = savedErrno;
 }
 
-// A signal the program was started with ignored stays ignored.
-void InstallHandlers() {
-    if (HandlersInstalled) {
-        return;
-    }
-    HandlersInstalled = true;
-    struct sigaction action {};
-    action.sa_handler = EndOnSignal;
-    sigfillset(&action.sa_mask);
-    for (const int signalNumber : EndingSignals) {
-        struct sigaction previous {};
-        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
-            sigaction(signalNumber, &action, nullptr);
-        }
-    }
-}
-
 // One byte at a time, echo off; Ctrl-C and the other signal keys still act.
 struct termios KeyMode(const struct termios& normal) {
     struct termios mode = normal;
@@ -59,6 +42,50 @@ struct termios KeyMode(const struct termios& normal) {
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     return mode;
+}
+
+// A signal the program was started with ignored stays ignored.
+void InstallHandler(int signalNumber, void (*handler)(int)) {
+    struct sigaction previous {};
+    if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigfillset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal is put back while the program is stopped, and the key
+// mode taken again when it goes on.
+void StopOnSignal(int signalNumber) {
+    const int savedErrno = errno;
+    if (TerminalChanged != 0) {
+        RestoreTerminal();
+    }
+    (void)signal(signalNumber, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signalNumber);
+    (void)sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    (void)raise(signalNumber); // stops here until SIGCONT
+    InstallHandler(signalNumber, StopOnSignal);
+    if (TerminalChanged != 0) {
+        const struct termios mode = KeyMode(SavedTerminal);
+        tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    }
+    errno = savedErrno;
+}
+
+void InstallHandlers() {
+    if (HandlersInstalled) {
+        return;
+    }
+    HandlersInstalled = true;
+    for (const int signalNumber : EndingSignals) {
+        InstallHandler(signalNumber, EndOnSignal);
+    }
+    InstallHandler(SIGTSTP, StopOnSignal);
 }
 
 uint8_t AsDosKey(uint8_t key) {

@@ -3,6 +3,7 @@
 // the program is interrupted in the middle of the reply.
 #include "tests/e2e/e2e_test.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +15,7 @@
 #include <utmp.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -60,7 +62,9 @@ class TerminalRun : public testing::Test {
         }
     }
 
-    void Start(const char* argument) {
+    // asJob: started as a shell starts a job, in a process group of its own
+    // under a parent that waits for it, so that Ctrl-Z can stop it.
+    void Start(const char* argument, bool asJob = false) {
         ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(tcgetattr(Slave, &Initial), 0);
         ASSERT_TRUE(EchoAndLinesOn(Initial));
@@ -81,9 +85,35 @@ class TerminalRun : public testing::Test {
             sigprocmask(SIG_SETMASK, &none, nullptr);
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
+            if (asJob) {
+                RunAsJob();
+            }
             execl(KWSHIFT_HOST_PATH, "kwshift", argument, static_cast<char*>(nullptr));
             _exit(127);
         }
+    }
+
+    // The parent stays as the shell, waiting for the job and passing on how it
+    // ended; the job returns, in a foreground process group of its own.
+    static void RunAsJob() {
+        const pid_t job = fork();
+        if (job < 0) {
+            _exit(126);
+        }
+        if (job == 0) {
+            setpgid(0, 0);
+            sigset_t quiet;
+            sigemptyset(&quiet);
+            sigaddset(&quiet, SIGTTOU);
+            sigprocmask(SIG_BLOCK, &quiet, nullptr);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            sigprocmask(SIG_UNBLOCK, &quiet, nullptr);
+            return;
+        }
+        int status = 0;
+        while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
 
     // Takes what the program has written so far, waiting up to wait.
@@ -178,6 +208,44 @@ TEST_F(TerminalRun, HiddenValueShowsOnlyMasksAndErasures) {
     TypeKey('0', Mask);
     TypeKey('\r', AsTerminalShowsIt("\r\n" + RelocationText("0340")));
 
+    const int status = Finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Shown, Expected);
+    ExpectTerminalAsBefore();
+}
+
+// The state letter of a process: 'T' while it is stopped.
+char ProcessState(pid_t process) {
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+TEST_F(TerminalRun, StoppedWithCtrlZTheTerminalEchoesAgainUntilItGoesOn) {
+    Start("/IOBASE=^'Base: '", true);
+    Expected = AsTerminalShowsIt(BannerText) + "Base: ";
+    ASSERT_TRUE(WaitForShown(Expected)) << Shown;
+    TypeKey('3', Mask);
+    ASSERT_TRUE(WaitForKeyMode());
+    const pid_t job = tcgetpgrp(Master);
+    ASSERT_GT(job, 0);
+    const char ctrlZ = '\x1A';
+    ASSERT_EQ(write(Master, &ctrlZ, 1), 1);
+
+    const auto limit = Clock::now() + WaitLimit;
+    while (ProcessState(job) != 'T' && Clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(ProcessState(job), 'T') << "Ctrl-Z did not stop the program";
+    ExpectTerminalAsBefore();
+
+    kill(job, SIGCONT);
+    TypeKey('4', Mask);
+    TypeKey('0', Mask);
+    TypeKey('\r', AsTerminalShowsIt("\r\n" + RelocationText("0340")));
     const int status = Finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
