@@ -179,6 +179,21 @@ class TerminalRun : public testing::Test {
         return status;
     }
 
+    // Starts the program and waits for the banner and the prompt.
+    void StartWithPrompt(const char* argument, const char* prompt, bool asJob = false) {
+        Start(argument, asJob);
+        Expected = AsTerminalShowsIt(BannerText) + prompt;
+        ASSERT_TRUE(WaitForShown(Expected)) << Shown;
+    }
+
+    void ExpectSuccessWithTerminalAsBefore() {
+        const int status = Finish();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Shown, Expected);
+        ExpectTerminalAsBefore();
+    }
+
     void ExpectTerminalAsBefore() {
         termios after{};
         ASSERT_EQ(tcgetattr(Slave, &after), 0);
@@ -196,9 +211,7 @@ class TerminalRun : public testing::Test {
 };
 
 TEST_F(TerminalRun, HiddenValueShowsOnlyMasksAndErasures) {
-    Start("/IOBASE=^'Base: '");
-    Expected = AsTerminalShowsIt(BannerText) + "Base: ";
-    ASSERT_TRUE(WaitForShown(Expected)) << Shown;
+    StartWithPrompt("/IOBASE=^'Base: '", "Base: ");
     TypeKey('3', Mask);
     TypeKey('6', Mask);
     TypeKey(Delete, Erase);
@@ -208,11 +221,7 @@ TEST_F(TerminalRun, HiddenValueShowsOnlyMasksAndErasures) {
     TypeKey('0', Mask);
     TypeKey('\r', AsTerminalShowsIt("\r\n" + RelocationText("0340")));
 
-    const int status = Finish();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Shown, Expected);
-    ExpectTerminalAsBefore();
+    ExpectSuccessWithTerminalAsBefore();
 }
 
 // The state letter of a process: 'T' while it is stopped.
@@ -225,9 +234,7 @@ char ProcessState(pid_t process) {
 }
 
 TEST_F(TerminalRun, StoppedWithCtrlZTheTerminalEchoesAgainUntilItGoesOn) {
-    Start("/IOBASE=^'Base: '", true);
-    Expected = AsTerminalShowsIt(BannerText) + "Base: ";
-    ASSERT_TRUE(WaitForShown(Expected)) << Shown;
+    StartWithPrompt("/IOBASE=^'Base: '", "Base: ", true);
     TypeKey('3', Mask);
     ASSERT_TRUE(WaitForKeyMode());
     const pid_t job = tcgetpgrp(Master);
@@ -246,11 +253,7 @@ TEST_F(TerminalRun, StoppedWithCtrlZTheTerminalEchoesAgainUntilItGoesOn) {
     TypeKey('4', Mask);
     TypeKey('0', Mask);
     TypeKey('\r', AsTerminalShowsIt("\r\n" + RelocationText("0340")));
-    const int status = Finish();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Shown, Expected);
-    ExpectTerminalAsBefore();
+    ExpectSuccessWithTerminalAsBefore();
 }
 
 struct InterruptRow {
@@ -265,9 +268,7 @@ class TerminalInterrupt : public TerminalRun, public testing::WithParamInterface
 
 TEST_P(TerminalInterrupt, RestoresEchoAndDiesOfTheSignal) {
     const InterruptRow& row = GetParam();
-    Start("^'Secret: '");
-    Expected = AsTerminalShowsIt(BannerText) + "Secret: ";
-    ASSERT_TRUE(WaitForShown(Expected)) << Shown;
+    StartWithPrompt("^'Secret: '", "Secret: ");
     TypeKey('h', Mask);
     TypeKey('i', Mask);
     ASSERT_TRUE(WaitForKeyMode());
