@@ -15,8 +15,9 @@ set(CMAKE_ASM_NASM_OBJECT_FORMAT elf32)
 # them to its targets, so a CMAKE_CXX_FLAGS given on the command line adds to
 # them instead of replacing them. -march=i386: without it both compilers emit
 # cmov or SSE. -fno-pie: Debian's compilers default to position-independent code.
+# -ffunction-sections -fdata-sections: the link drops what nothing calls.
 set(KWSHIFT_DOS_TARGET_OPTIONS
-    -m16 -march=i386 -ffreestanding -nostdlib -fno-exceptions -fno-rtti -fno-pie
+    -m16 -march=i386 -ffunction-sections -fdata-sections -ffreestanding -nostdlib -fno-exceptions -fno-rtti -fno-pie
     -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics)
 
 # There is no C library to link a test program against.

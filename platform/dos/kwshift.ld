@@ -12,7 +12,7 @@ SECTIONS
     . = 0x100;
     /* Code needs no alignment: 4-byte aligned objects only add padding. */
     .text : SUBALIGN(1) {
-        *(.startup)
+        KEEP(*(.startup))
         *(.text .text.*)
     }
     .rodata : {
