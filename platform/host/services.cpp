@@ -60,8 +60,10 @@ void StartHostServices(int argumentCount, char** arguments) {
     ArgumentCount = argumentCount;
     Arguments = arguments;
     PortLogOpen = fcntl(PortLogDescriptor, F_GETFD) != -1;
-    // A reader that goes away must not end the program: write errors are ignored.
+    // A reader that goes away, or a file that may grow no more, must not end
+    // the program: write errors are ignored.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 uint8_t GetCommandTail(char* destination) {
