@@ -89,10 +89,29 @@ std::string Conf(const CaseFolder& folder, const E2eCase& row) {
     return conf.str();
 }
 
+// RUNCAP gives the program its handles on files, and makes files and folders only.
+bool CanExpress(const E2eCase& row) {
+    if (row.StandardInput != E2eStream::File || row.StandardOutput != E2eStream::File ||
+        row.StandardError != E2eStream::File || row.FileSizeLimitZero) {
+        ADD_FAILURE() << "in DOSBox the standard handles are files: run this row on the host only";
+        return false;
+    }
+    for (const E2eFile& file : row.Files) {
+        if (file.Kind != E2eFileKind::File && file.Kind != E2eFileKind::Folder) {
+            ADD_FAILURE() << file.Name << ": DOSBox rows have files and folders only";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Returns false when the case cannot be laid out.
 bool LayOut(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
     if (row.Tail.size() > TailCapacity) {
         ADD_FAILURE() << "a DOS command tail holds at most 127 bytes";
+        return false;
+    }
+    if (!CanExpress(row)) {
         return false;
     }
     if (!fs::exists(options.ProgramPath)) {
@@ -101,7 +120,11 @@ bool LayOut(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& o
     }
     fs::copy_file(options.ProgramPath, folder.DriveC / "KWSHIFT.COM");
     for (const E2eFile& file : row.Files) {
-        WriteFile(folder.DriveC / file.Name, file.Content);
+        if (file.Kind == E2eFileKind::Folder) {
+            fs::create_directory(folder.DriveC / file.Name);
+        } else {
+            WriteFile(folder.DriveC / file.Name, file.Content);
+        }
     }
     WriteFile(folder.Harness / "TAIL.BIN", row.Tail);
     if (row.HasInput) {

@@ -5,9 +5,27 @@
 #include <string>
 #include <vector>
 
+enum class E2eFileKind {
+    File,
+    Folder,     // an empty folder of that name; Content is unused
+    Unreadable, // host only: a file with mode 000
+    Link,       // host only: a symbolic link to the path in Content
+};
+
 struct E2eFile {
     std::string Name; // an uppercase 8.3 name, made in the program's current folder
     std::string Content;
+    E2eFileKind Kind = E2eFileKind::File;
+};
+
+// What a standard handle of the program is. File: standard input from Input
+// (or as the runner has it), standard output and error captured. The others
+// are host only, and Full and BrokenPipe are for output handles.
+enum class E2eStream {
+    File,
+    Closed,
+    Full,       // /dev/full: every write fails
+    BrokenPipe, // a pipe whose reader has gone before the program starts
 };
 
 struct E2eCase {
@@ -24,6 +42,12 @@ struct E2eCase {
     // DOSBox only: load a resident int 2Fh 1213h first that uppercases a-z and
     // 84h to 8Eh (DOSBox itself lacks 1213h and its country rules are ASCII).
     bool LoadUppercaseTsr = false;
+    E2eStream StandardInput = E2eStream::File;
+    E2eStream StandardOutput = E2eStream::File;
+    E2eStream StandardError = E2eStream::File;
+    // Host only: the program may not grow any file, so every write to one
+    // fails (the port log's too, which then stays empty).
+    bool FileSizeLimitZero = false;
 };
 
 struct E2eResult {
@@ -36,6 +60,9 @@ struct E2eResult {
 };
 
 E2eResult RunOnHost(const E2eCase& row);
+// Why this host cannot run the row as meant (chmod 000 does not stop root
+// reading, say); empty when it can.
+std::string HostSkipReason(const E2eCase& row);
 E2eResult RunInDosbox(const E2eCase& row);
 
 // Gtest-friendly name of a row.

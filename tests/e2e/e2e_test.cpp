@@ -30,8 +30,6 @@ void ExpectRowResult(const E2eCase& row, const E2eResult& result) {
 
 } // namespace
 
-const std::string BannerText = "\r\nKWSHIFT Utility V1.01 - Kelpwire adapter IOBASE relocation\r\n";
-
 std::string CrLf(std::initializer_list<const char*> lines) {
     std::string text;
     for (const char* line : lines) {
@@ -51,6 +49,9 @@ std::string RelocationText(const char* base) {
 
 TEST_P(HostRun, MatchesExpected) {
     const E2eCase& row = GetParam();
+    if (const std::string reason = HostSkipReason(row); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     const E2eResult result = RunOnHost(row);
     ExpectRowResult(row, result);
     // Only the host sees the interrupt mask: every port write lies inside it.

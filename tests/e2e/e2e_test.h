@@ -21,11 +21,17 @@ inline std::string RowTestName(const testing::TestParamInfo<E2eCase>& info) {
     INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowTestName);               \
     INSTANTIATE_TEST_SUITE_P(prefix, DosboxRun, testing::ValuesIn(rows), RowTestName)
 
+// Rows that DOS cannot express (closed or failing handles, say) run on the host alone.
+#define INSTANTIATE_HOST_E2E_ROWS(prefix, rows)                                                    \
+    INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowTestName)
+
 // CR LF text from lines: "a", "b" -> "a\r\nb\r\n".
 std::string CrLf(std::initializer_list<const char*> lines);
 
-// The bytes the program prints before anything else.
-extern const std::string BannerText;
+// The bytes the program prints before anything else. Inline, so that it is
+// made before the row tables of any file that includes this header use it.
+inline const std::string BannerText =
+    "\r\nKWSHIFT Utility V1.01 - Kelpwire adapter IOBASE relocation\r\n";
 
 // The relocation report for a base such as "0340".
 std::string RelocationText(const char* base);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,16 +60,59 @@ void RedirectOrDie(const fs::path& path, int flags, int descriptor) {
     }
 }
 
+// Descriptors 0 to 2 are open here, so the pipe's ends are above them.
+void RedirectToBrokenPipeOrDie(int descriptor) {
+    int ends[2];
+    if (pipe(ends) != 0 || dup2(ends[1], descriptor) < 0) {
+        _exit(126);
+    }
+    close(ends[0]);
+    close(ends[1]);
+}
+
+void RedirectOutputOrDie(E2eStream stream, const fs::path& capture, int descriptor) {
+    switch (stream) {
+    case E2eStream::File:
+        RedirectOrDie(capture, O_WRONLY | O_CREAT | O_TRUNC, descriptor);
+        break;
+    case E2eStream::Full:
+        RedirectOrDie("/dev/full", O_WRONLY, descriptor);
+        break;
+    case E2eStream::BrokenPipe:
+        RedirectToBrokenPipeOrDie(descriptor);
+        break;
+    case E2eStream::Closed:
+        break; // closed last, so that no other redirection reuses it
+    }
+}
+
+void CloseIfAsked(E2eStream stream, int descriptor) {
+    if (stream == E2eStream::Closed) {
+        close(descriptor);
+    }
+}
+
 int RunProgram(const E2eCase& row, const fs::path& folder) {
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) {
             _exit(126);
         }
-        RedirectOrDie(row.HasInput ? folder / "stdin.bin" : fs::path("/dev/null"), O_RDONLY, 0);
-        RedirectOrDie(folder / "stdout.bin", O_WRONLY | O_CREAT | O_TRUNC, 1);
-        RedirectOrDie(folder / "stderr.bin", O_WRONLY | O_CREAT | O_TRUNC, 2);
+        if (row.StandardInput == E2eStream::File) {
+            RedirectOrDie(row.HasInput ? folder / "stdin.bin" : fs::path("/dev/null"), O_RDONLY, 0);
+        }
+        RedirectOutputOrDie(row.StandardOutput, folder / "stdout.bin", 1);
+        RedirectOutputOrDie(row.StandardError, folder / "stderr.bin", 2);
         RedirectOrDie(folder / "ports.log", O_WRONLY | O_CREAT | O_TRUNC, 3);
+        CloseIfAsked(row.StandardInput, 0);
+        CloseIfAsked(row.StandardOutput, 1);
+        CloseIfAsked(row.StandardError, 2);
+        if (row.FileSizeLimitZero) {
+            const struct rlimit none = {0, 0};
+            if (setrlimit(RLIMIT_FSIZE, &none) != 0) {
+                _exit(126);
+            }
+        }
         alarm(TimeoutSeconds);
         const std::string argument = row.Tail.empty() ? "" : row.Tail.substr(1);
         if (row.Tail.empty()) {
@@ -86,15 +130,58 @@ int RunProgram(const E2eCase& row, const fs::path& folder) {
     return WEXITSTATUS(status);
 }
 
+void MakeFile(const fs::path& folder, const E2eFile& file) {
+    const fs::path path = folder / file.Name;
+    switch (file.Kind) {
+    case E2eFileKind::File:
+        WriteFile(path, file.Content);
+        break;
+    case E2eFileKind::Folder:
+        fs::create_directory(path);
+        break;
+    case E2eFileKind::Unreadable:
+        WriteFile(path, file.Content);
+        fs::permissions(path, fs::perms::none);
+        break;
+    case E2eFileKind::Link:
+        fs::create_symlink(file.Content, path);
+        break;
+    }
+}
+
+bool HasUnreadableFile(const E2eCase& row) {
+    for (const E2eFile& file : row.Files) {
+        if (file.Kind == E2eFileKind::Unreadable) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Tried rather than assumed from the user id: capabilities decide it.
+bool ModeNoneStopsReading() {
+    const fs::path folder = MakeCaseFolder();
+    MakeFile(folder, {"PROBE.TXT", "x", E2eFileKind::Unreadable});
+    const int opened = open((folder / "PROBE.TXT").c_str(), O_RDONLY);
+    if (opened >= 0) {
+        close(opened);
+    }
+    fs::remove_all(folder);
+    return opened < 0;
+}
+
 } // namespace
 
 E2eResult RunOnHost(const E2eCase& row) {
     if (!row.Tail.empty() && row.Tail[0] != ' ') {
         throw std::invalid_argument("a host row's tail must begin with a blank");
     }
+    if (row.StandardInput == E2eStream::Full || row.StandardInput == E2eStream::BrokenPipe) {
+        throw std::invalid_argument("standard input is a file or closed");
+    }
     const fs::path folder = MakeCaseFolder();
     for (const E2eFile& file : row.Files) {
-        WriteFile(folder / file.Name, file.Content);
+        MakeFile(folder, file);
     }
     if (row.HasInput) {
         WriteFile(folder / "stdin.bin", row.Input);
@@ -111,4 +198,12 @@ E2eResult RunOnHost(const E2eCase& row) {
     }
     fs::remove_all(folder);
     return result;
+}
+
+std::string HostSkipReason(const E2eCase& row) {
+    if (HasUnreadableFile(row) && !ModeNoneStopsReading()) {
+        return "a file with mode 000 can still be read here (running as user " +
+               std::to_string(geteuid()) + ", whose privileges bypass file permissions)";
+    }
+    return "";
 }
