@@ -4,6 +4,7 @@
 // its handles 1 and 2 (and 0) on files, and records the exit code.
 // Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look.
 #include "tests/e2e/dosbox_runner.h"
+#include "tests/e2e/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,6 @@ struct CaseFolder {
     fs::path DriveC;  // mounted as C:
     fs::path Harness; // C:\E2E
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 CaseFolder MakeCaseFolder() {
     std::string pattern = (fs::temp_directory_path() / "kwshift-dosbox-XXXXXX").string();

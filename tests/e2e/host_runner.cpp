@@ -1,6 +1,7 @@
 // Runs build/host/kwshift on a row: the tail, less its leading blank, is one
 // argument, which the host platform turns back into the same tail.
 #include "tests/e2e/e2e_case.h"
+#include "tests/e2e/file_bytes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,18 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned TimeoutSeconds = 10;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
