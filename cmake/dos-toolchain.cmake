@@ -16,9 +16,11 @@ set(CMAKE_ASM_NASM_OBJECT_FORMAT elf32)
 # them instead of replacing them. -march=i386: without it both compilers emit
 # cmov or SSE. -fno-pie: Debian's compilers default to position-independent code.
 # -ffunction-sections -fdata-sections: the link drops what nothing calls.
+# -freg-struct-return: the small result records come back in registers, not
+# through a hidden pointer (every C++ file must agree on this).
 set(KWSHIFT_DOS_TARGET_OPTIONS
     -m16 -march=i386 -ffunction-sections -fdata-sections -ffreestanding -nostdlib -fno-exceptions -fno-rtti -fno-pie
-    -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics)
+    -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics -freg-struct-return)
 
 # There is no C library to link a test program against.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
