@@ -18,9 +18,12 @@ set(CMAKE_ASM_NASM_OBJECT_FORMAT elf32)
 # -ffunction-sections -fdata-sections: the link drops what nothing calls.
 # -freg-struct-return: the small result records come back in registers, not
 # through a hidden pointer (every C++ file must agree on this).
+# -fno-jump-tables: a switch becomes compares, shorter than a table of 32-bit
+# addresses.
 set(KWSHIFT_DOS_TARGET_OPTIONS
     -m16 -march=i386 -ffunction-sections -fdata-sections -ffreestanding -nostdlib -fno-exceptions -fno-rtti -fno-pie
-    -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics -freg-struct-return)
+    -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics -freg-struct-return
+    -fno-jump-tables)
 
 # There is no C library to link a test program against.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
