@@ -15,8 +15,8 @@ uint16_t NamePartLength(const char* argument) {
 
 // Does name begin with the first length characters of text?
 bool NameBeginsWith(const char* name, const char* text, uint16_t length) {
-    for (uint16_t index = 0; index < length; ++index) {
-        if (name[index] != text[index]) {
+    for (const char* end = text + length; text != end; ++name, ++text) {
+        if (*name != *text) {
             return false;
         }
     }
