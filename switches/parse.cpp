@@ -63,19 +63,24 @@ bool ParseFrom(const char* text, SwitchTable table, uint16_t skipCount) {
     return parsed;
 }
 
+// Hex limits in hex, all others in decimal.
+void PrintRangeLimit(uint16_t limit, EntryKindResult kind) {
+    if (kind.Kind == static_cast<uint8_t>(SwitchKind::Hex)) {
+        PrintHexValue(limit, kind.Width);
+    } else {
+        PrintDecimal(limit);
+    }
+}
+
 void PrintValidRange(const SwitchEntry& entry) {
     const EntryKindResult kind = EntryKind(entry);
     if (kind.Kind == static_cast<uint8_t>(SwitchKind::Choice)) {
         PrintText("one of the following choices:");
         ShowChoices(entry);
-    } else if (kind.Kind == static_cast<uint8_t>(SwitchKind::Hex)) {
-        PrintHexValue(entry.Limits.Range.Minimum, kind.Width);
-        PrintText(" to ");
-        PrintHexValue(entry.Limits.Range.Maximum, kind.Width);
     } else {
-        PrintDecimal(entry.Limits.Range.Minimum);
+        PrintRangeLimit(entry.Limits.Range.Minimum, kind);
         PrintText(" to ");
-        PrintDecimal(entry.Limits.Range.Maximum);
+        PrintRangeLimit(entry.Limits.Range.Maximum, kind);
     }
 }
 
