@@ -63,14 +63,14 @@ void StripQuotes(char* argument) {
     if (!IsQuote(quote)) {
         return;
     }
-    uint16_t length = 0;
-    for (; argument[length + 1] != '\0'; ++length) {
-        argument[length] = argument[length + 1];
+    char* end = argument;
+    for (; end[1] != '\0'; ++end) {
+        end[0] = end[1];
     }
-    if (length != 0 && argument[length - 1] == quote) {
-        --length;
+    if (end != argument && end[-1] == quote) {
+        --end;
     }
-    argument[length] = '\0';
+    *end = '\0';
 }
 
 } // namespace
