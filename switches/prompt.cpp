@@ -32,7 +32,8 @@ void ReadTypedReply(char* buffer, uint16_t capacity) {
 
 // ^'text' reads keys until Enter, showing a mask for each stored key.
 void ReadHiddenReply(char* buffer, uint16_t capacity) {
-    uint16_t length = 0;
+    char* const full = buffer + capacity;
+    char* next = buffer; // where the next key goes
     for (;;) {
         const uint8_t key = ReadKeyNoEcho();
         if (key == EnterKey) {
@@ -40,21 +41,21 @@ void ReadHiddenReply(char* buffer, uint16_t capacity) {
             break;
         }
         if (key == BackspaceKey) {
-            if (length > 0) {
-                --length;
+            if (next != buffer) {
+                --next;
                 WriteText(EraseText);
             }
             continue;
         }
         // A full reply takes no more keys: each beeps, and only BS and Enter still act.
-        if (length == capacity) {
+        if (next == full) {
             WriteText(BeepText);
             continue;
         }
-        buffer[length++] = static_cast<char>(key);
+        *next++ = static_cast<char>(key);
         WriteText(MaskText);
     }
-    buffer[length] = '\0';
+    *next = '\0';
 }
 
 } // namespace
