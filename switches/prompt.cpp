@@ -20,14 +20,14 @@ bool IsQuote(char character) { return character == '"' || character == '\''; }
 // ?'text' reads one reply from standard input with a single read.
 void ReadTypedReply(char* buffer, uint16_t capacity) {
     const uint16_t count = capacity < LongestReplyRead ? capacity : LongestReplyRead;
-    uint16_t length = ReadHandle(InputHandle, buffer, count);
-    if (length > 0 && buffer[length - 1] == '\n') {
-        --length;
-        if (length > 0 && buffer[length - 1] == '\r') {
-            --length;
+    char* end = buffer + ReadHandle(InputHandle, buffer, count);
+    if (end != buffer && end[-1] == '\n') {
+        --end;
+        if (end != buffer && end[-1] == '\r') {
+            --end;
         }
     }
-    buffer[length] = '\0';
+    *end = '\0';
 }
 
 // ^'text' reads keys until Enter, showing a mask for each stored key.
