@@ -4,18 +4,17 @@
 
 namespace {
 
-// Length of the name part: the characters before the first '=', ':' or the end.
-uint16_t NamePartLength(const char* argument) {
-    uint16_t length = 0;
-    while (argument[length] != '\0' && argument[length] != '=' && argument[length] != ':') {
-        ++length;
+// End of the name part: the first '=', ':' or the end of the argument.
+const char* NamePartEnd(const char* argument) {
+    while (*argument != '\0' && *argument != '=' && *argument != ':') {
+        ++argument;
     }
-    return length;
+    return argument;
 }
 
-// Does name begin with the first length characters of text?
-bool NameBeginsWith(const char* name, const char* text, uint16_t length) {
-    for (const char* end = text + length; text != end; ++name, ++text) {
+// Does name begin with the characters from text to end?
+bool NameBeginsWith(const char* name, const char* text, const char* end) {
+    for (; text != end; ++name, ++text) {
         if (*name != *text) {
             return false;
         }
@@ -31,11 +30,11 @@ const SwitchEntry* EndMarker(SwitchTable table) {
 }
 
 LookupResult LookupAbbreviation(const char* argument, SwitchTable table) {
-    const uint16_t length = NamePartLength(argument);
+    const char* const nameEnd = NamePartEnd(argument);
     const SwitchEntry* matched = nullptr;
     uint16_t count = 0;
-    for (const SwitchEntry* entry = table; length != 0 && !IsEndOfTable(*entry); ++entry) {
-        if (NameBeginsWith(entry->Name, argument, length)) {
+    for (const SwitchEntry* entry = table; nameEnd != argument && !IsEndOfTable(*entry); ++entry) {
+        if (NameBeginsWith(entry->Name, argument, nameEnd)) {
             matched = entry;
             ++count;
         }
@@ -46,7 +45,7 @@ LookupResult LookupAbbreviation(const char* argument, SwitchTable table) {
     if (count > 1) {
         return {SwitchFailure(SwitchError::Ambiguous), EndMarker(table)};
     }
-    return {ApplySwitchValue(*matched, argument + length), matched};
+    return {ApplySwitchValue(*matched, nameEnd), matched};
 }
 
 } // namespace
