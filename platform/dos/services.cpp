@@ -38,6 +38,7 @@ constexpr uint16_t StandardInput = 0;
 constexpr uint16_t PspTailLength = 0x80;
 constexpr uint16_t PspTailText = 0x81;
 constexpr uint16_t DeviceInfoIsDevice = 0x0080;
+constexpr uint16_t DeviceInfoIsNul = 0x0004;
 constexpr uint8_t InputStatusAtEnd = 0x00;
 constexpr uint8_t SwitchCharUnsupported = 0xFF;
 constexpr char DefaultSwitchChar = '/';
@@ -111,16 +112,20 @@ UppercaseService ProbeUppercase() {
 }
 
 // DOS function 08h returns the last byte again and again at the end of a
-// redirected file, so the end is looked for first.
-bool InputFileAtEnd() {
+// redirected file, and never a key from the NUL device, so both ends are
+// looked for first.
+bool InputAtEnd() {
     uint16_t ax = DosGetDeviceInfo;
     uint16_t info;
     bool failed;
     asm volatile("int %[dos]"
                  : "+a"(ax), "=d"(info), "=@ccc"(failed)
                  : "b"(StandardInput), [dos] "i"(DosVector));
-    if (failed || (info & DeviceInfoIsDevice) != 0) {
+    if (failed) {
         return false;
+    }
+    if ((info & DeviceInfoIsDevice) != 0) {
+        return (info & DeviceInfoIsNul) != 0;
     }
     ax = DosGetInputStatus;
     asm volatile("int %[dos]" : "+a"(ax) : "b"(StandardInput), [dos] "i"(DosVector));
@@ -214,7 +219,7 @@ void CloseHandle(uint16_t handle) {
 }
 
 uint8_t ReadKeyNoEcho() {
-    if (InputFileAtEnd()) {
+    if (InputAtEnd()) {
         return '\r';
     }
     uint16_t ax = DosCharInputNoEcho;

@@ -192,6 +192,18 @@ const E2eCase BothBuildRows[] = {
      .ExpectedOutput = BannerText + "Base: ",
      .ExpectedError = "\r\n" + IobaseRangeReport("IOBASE=^'Base: '"),
      .ExpectedExitCode = 1},
+    // Standard input from the null device, which never gives a key.
+    {.Name = "NullInputForTypedSwitch",
+     .Tail = " ?'Switch: ' /IOBASE=340",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
+     .ExpectedPorts = StayAt320,
+     .StandardInput = E2eStream::NullDevice},
+    {.Name = "NullInputForHiddenSwitch",
+     .Tail = " ^'Switch: ' /IOBASE=340",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = StayAt320,
+     .StandardInput = E2eStream::NullDevice},
     // Replies longer than the argument they stand for.
     {.Name = "TypedReplyPastTheCapacity",
      .Tail = " ?'Switch: '",

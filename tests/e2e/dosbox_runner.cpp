@@ -73,14 +73,17 @@ std::string Conf(const CaseFolder& folder, const E2eCase& row) {
     if (row.LoadUppercaseTsr) {
         conf << HarnessFolder << "\\UCTSR.COM\n";
     }
-    conf << HarnessFolder << "\\RUNCAP.COM KWSHIFT.COM\n"
-         << "exit\n";
+    // RUNCAP leaves handle 0 alone without STDIN.TXT: the shell's < NUL reaches the program.
+    conf << HarnessFolder << "\\RUNCAP.COM KWSHIFT.COM"
+         << (row.StandardInput == E2eStream::NullDevice ? " < NUL\n" : "\n") << "exit\n";
     return conf.str();
 }
 
 // RUNCAP gives the program its handles on files, and makes files and folders only.
 bool CanExpress(const E2eCase& row) {
-    if (row.StandardInput != E2eStream::File || row.StandardOutput != E2eStream::File ||
+    const bool inputExpressible =
+        row.StandardInput == E2eStream::File || row.StandardInput == E2eStream::NullDevice;
+    if (!inputExpressible || row.StandardOutput != E2eStream::File ||
         row.StandardError != E2eStream::File || row.FileSizeLimitZero) {
         ADD_FAILURE() << "in DOSBox the standard handles are files: run this row on the host only";
         return false;

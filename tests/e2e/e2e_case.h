@@ -26,6 +26,7 @@ enum class E2eStream {
     Closed,
     Full,       // /dev/full: every write fails
     BrokenPipe, // a pipe whose reader has gone before the program starts
+    NullDevice, // NUL on DOS, /dev/null on the host; in DOSBox for standard input only
 };
 
 struct E2eCase {

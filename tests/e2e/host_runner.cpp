@@ -70,6 +70,9 @@ void RedirectOutputOrDie(E2eStream stream, const fs::path& capture, int descript
     case E2eStream::BrokenPipe:
         RedirectToBrokenPipeOrDie(descriptor);
         break;
+    case E2eStream::NullDevice:
+        RedirectOrDie("/dev/null", O_WRONLY, descriptor);
+        break;
     case E2eStream::Closed:
         break; // closed last, so that no other redirection reuses it
     }
@@ -87,8 +90,9 @@ int RunProgram(const E2eCase& row, const fs::path& folder) {
         if (chdir(folder.c_str()) != 0) {
             _exit(126);
         }
-        if (row.StandardInput == E2eStream::File) {
-            RedirectOrDie(row.HasInput ? folder / "stdin.bin" : fs::path("/dev/null"), O_RDONLY, 0);
+        if (row.StandardInput == E2eStream::File || row.StandardInput == E2eStream::NullDevice) {
+            const bool fromFile = row.HasInput && row.StandardInput == E2eStream::File;
+            RedirectOrDie(fromFile ? folder / "stdin.bin" : fs::path("/dev/null"), O_RDONLY, 0);
         }
         RedirectOutputOrDie(row.StandardOutput, folder / "stdout.bin", 1);
         RedirectOutputOrDie(row.StandardError, folder / "stderr.bin", 2);
@@ -166,7 +170,7 @@ E2eResult RunOnHost(const E2eCase& row) {
         throw std::invalid_argument("a host row's tail must begin with a blank");
     }
     if (row.StandardInput == E2eStream::Full || row.StandardInput == E2eStream::BrokenPipe) {
-        throw std::invalid_argument("standard input is a file or closed");
+        throw std::invalid_argument("standard input is a file, the null device or closed");
     }
     const fs::path folder = MakeCaseFolder();
     for (const E2eFile& file : row.Files) {
