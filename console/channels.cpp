@@ -2,10 +2,13 @@
 
 #include "platform/services.h"
 
-uint16_t InputHandle = 0;
-uint16_t NormalHandle = 1;
-uint16_t ErrorHandle = 2;
-uint16_t CurrentChannel = 1;
+// The channels are configuration held in data: [[gnu::used]] keeps them real
+// words even where the whole program is optimised at once and nothing here
+// stores another value in them.
+[[gnu::used]] uint16_t InputHandle = 0;
+[[gnu::used]] uint16_t NormalHandle = 1;
+[[gnu::used]] uint16_t ErrorHandle = 2;
+[[gnu::used]] uint16_t CurrentChannel = 1;
 
 const char Newline[] = "\r\n";
 const char ErrorPrefix[] = "\r\nERROR: \a";

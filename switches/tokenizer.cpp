@@ -3,7 +3,8 @@
 #include "platform/services.h"
 #include "switches/prompt.h"
 
-bool PromptsEnabled = true;
+// A setting held in data, like the channels: kept as a real byte.
+[[gnu::used]] bool PromptsEnabled = true;
 
 namespace {
 
