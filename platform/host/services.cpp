@@ -54,6 +54,14 @@ ssize_t ReadOnce(int descriptor, void* buffer, size_t count) {
     return got;
 }
 
+// What a typed line holds past the count is dropped: left in the terminal,
+// the shell would read it as a command once the program ends.
+void DiscardRestOfLine(int descriptor) {
+    char byte = '\0';
+    while (byte != '\n' && ReadOnce(descriptor, &byte, 1) == 1) {
+    }
+}
+
 } // namespace
 
 void StartHostServices(int argumentCount, char** arguments) {
@@ -126,6 +134,10 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
         if (!wholeCount) {
             break;
         }
+    }
+    if (total == count && total > 0 && static_cast<char*>(buffer)[total - 1] != '\n' &&
+        isatty(handle) == 1) {
+        DiscardRestOfLine(handle);
     }
     return total;
 }

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -222,6 +223,22 @@ TEST_F(TerminalRun, HiddenValueShowsOnlyMasksAndErasures) {
     TypeKey('\r', AsTerminalShowsIt("\r\n" + RelocationText("0340")));
 
     ExpectSuccessWithTerminalAsBefore();
+}
+
+TEST_F(TerminalRun, TypedLineLongerThanTheReplyLeavesNothingForTheShell) {
+    StartWithPrompt("?'Switch: '", "Switch: ");
+    const std::string line = "iobase=340" + std::string(125, ' ') + "echo LEFT OVER\r";
+    ASSERT_EQ(write(Master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+
+    const int status = Finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string relocation = AsTerminalShowsIt(RelocationText("0340"));
+    ASSERT_GE(Shown.size(), relocation.size());
+    EXPECT_EQ(Shown.substr(Shown.size() - relocation.size()), relocation);
+    int waiting = -1;
+    ASSERT_EQ(ioctl(Slave, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 0) << "typed input left for the shell";
 }
 
 // The state letter of a process: 'T' while it is stopped.
