@@ -3,6 +3,7 @@
 
 #include "console/channels.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/row_printing.h"
 
 #include <gtest/gtest.h>
 

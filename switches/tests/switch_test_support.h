@@ -5,6 +5,7 @@
 #include "platform/fake/fake_platform.h"
 #include "switches/switch_table.h"
 #include "switches/tokenizer.h"
+#include "tests/row_printing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // (DOSCHECK.COM) and KWSHIFT.COM's start-up refusing too little memory.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
+#include "tests/row_printing.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,8 @@ struct KwshiftRow {
     E2eCase Row;
     Memory Given;
 };
+
+void PrintTo(const KwshiftRow& row, std::ostream* out) { *out << row.Row.Name; }
 
 class DosboxKwshift : public testing::TestWithParam<KwshiftRow> {};
 
