@@ -4,6 +4,7 @@
 #include "tests/e2e/file_bytes.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -84,6 +85,19 @@ void CloseIfAsked(E2eStream stream, int descriptor) {
     }
 }
 
+bool HasUnreadableFile(const E2eCase& row);
+
+// Root reads a file of mode 000 all the same: such a row runs as nobody.
+bool RunsAsNobody(const E2eCase& row) { return geteuid() == 0 && HasUnreadableFile(row); }
+
+constexpr uid_t Nobody = 65534;
+
+void DropPrivilegesOrDie() {
+    if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) {
+        _exit(126);
+    }
+}
+
 int RunProgram(const E2eCase& row, const fs::path& folder) {
     const pid_t child = fork();
     if (child == 0) {
@@ -100,6 +114,9 @@ int RunProgram(const E2eCase& row, const fs::path& folder) {
         CloseIfAsked(row.StandardInput, 0);
         CloseIfAsked(row.StandardOutput, 1);
         CloseIfAsked(row.StandardError, 2);
+        if (RunsAsNobody(row)) {
+            DropPrivilegesOrDie();
+        }
         if (row.FileSizeLimitZero) {
             const struct rlimit none = {0, 0};
             if (setrlimit(RLIMIT_FSIZE, &none) != 0) {
@@ -176,6 +193,9 @@ E2eResult RunOnHost(const E2eCase& row) {
     for (const E2eFile& file : row.Files) {
         MakeFile(folder, file);
     }
+    if (RunsAsNobody(row)) {
+        fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    }
     if (row.HasInput) {
         WriteFile(folder / "stdin.bin", row.Input);
     }
@@ -194,7 +214,7 @@ E2eResult RunOnHost(const E2eCase& row) {
 }
 
 std::string HostSkipReason(const E2eCase& row) {
-    if (HasUnreadableFile(row) && !ModeNoneStopsReading()) {
+    if (HasUnreadableFile(row) && !RunsAsNobody(row) && !ModeNoneStopsReading()) {
         return "a file with mode 000 can still be read here (running as user " +
                std::to_string(geteuid()) + ", whose privileges bypass file permissions)";
     }
