@@ -63,7 +63,9 @@ bool CopyHelper(const char* name, const fs::path& to) {
 
 std::string Conf(const CaseFolder& folder, const E2eCase& row) {
     std::ostringstream conf;
-    conf << "[sdl]\noutput=surface\n"
+    // A 386 processor: DOSBox then refuses the instructions a 486 added.
+    conf << "[cpu]\ncputype=386\n"
+         << "[sdl]\noutput=surface\n"
          << "[mixer]\nnosound=true\n"
          << "[speaker]\npcspeaker=false\n"
          << "[log]\nlogfile=" << (folder.Root / "dosbox.log").string() << "\nio=true\n"
