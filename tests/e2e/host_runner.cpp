@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+extern char** environ;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,6 +116,11 @@ int RunProgram(const E2eCase& row, const fs::path& folder) {
         CloseIfAsked(row.StandardInput, 0);
         CloseIfAsked(row.StandardOutput, 1);
         CloseIfAsked(row.StandardError, 2);
+        // Opened while still root: nobody may not reach the build folder.
+        const int program = open(KWSHIFT_HOST_PATH, O_PATH | O_CLOEXEC);
+        if (program < 0) {
+            _exit(127);
+        }
         if (RunsAsNobody(row)) {
             DropPrivilegesOrDie();
         }
@@ -124,12 +131,10 @@ int RunProgram(const E2eCase& row, const fs::path& folder) {
             }
         }
         alarm(TimeoutSeconds);
-        const std::string argument = row.Tail.empty() ? "" : row.Tail.substr(1);
-        if (row.Tail.empty()) {
-            execl(KWSHIFT_HOST_PATH, "kwshift", static_cast<char*>(nullptr));
-        } else {
-            execl(KWSHIFT_HOST_PATH, "kwshift", argument.c_str(), static_cast<char*>(nullptr));
-        }
+        std::string argument = row.Tail.empty() ? "" : row.Tail.substr(1);
+        std::string name = "kwshift";
+        char* arguments[] = {name.data(), row.Tail.empty() ? nullptr : argument.data(), nullptr};
+        fexecve(program, arguments, environ);
         _exit(127);
     }
     int status = 0;
