@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, UppercaseTextTest,
                                          UppercaseRow{"Empty", "", ""}),
                          RowName{});
 
-TEST(PromptSetting, IsOnUnlessSwitchedOff) { EXPECT_TRUE(PromptsEnabled); }
+// Taken before any test runs: fixtures set the setting themselves.
+const bool PromptsAtStart = PromptsEnabled;
+
+TEST(PromptSetting, IsOnUnlessSwitchedOff) { EXPECT_TRUE(PromptsAtStart); }
 
 } // namespace
