@@ -2,6 +2,7 @@
 
 #include "console/channels.h"
 #include "platform/services.h"
+#include "switches/tokenizer.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ constexpr uint8_t EnterKey = 0x0D;
 constexpr char MaskText[] = "\x04";
 constexpr char EraseText[] = "\b \b";
 constexpr char BeepText[] = "\a";
-
-bool IsQuote(char character) { return character == '"' || character == '\''; }
 
 // ?'text' reads one reply from standard input with a single read.
 void ReadTypedReply(char* buffer, uint16_t capacity) {

@@ -15,8 +15,6 @@ bool IsSeparator(char character, char switchChar) {
     return static_cast<uint8_t>(character) <= HighestSeparator || character == switchChar;
 }
 
-bool IsQuote(char character) { return character == '"' || character == '\''; }
-
 bool IsLineEnd(char character) { return character == '\r' || character == '\n'; }
 
 // Skips separators and ';' comments; stops at the argument or at the NUL.

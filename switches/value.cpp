@@ -12,8 +12,6 @@ constexpr uint16_t LargestValue = 0xFFFF;
 
 bool IsValueMark(char character) { return character == '=' || character == ':'; }
 
-bool IsQuote(char character) { return character == '"' || character == '\''; }
-
 bool IsEndOfNumber(char character) { return static_cast<uint8_t>(character) <= HighestEndOfNumber; }
 
 uint8_t HexDigitValue(char character) {
