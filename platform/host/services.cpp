@@ -2,6 +2,7 @@
 // logged on descriptor 3 when it is open at start, and are otherwise no-ops.
 #include "platform/services.h"
 #include "platform/host/host_start.h"
+#include "platform/host/read_once.h"
 #include "platform/host/terminal.h"
 
 #include <errno.h>
@@ -44,14 +45,6 @@ void LogPortLine(const char* line) {
 bool IsRegularFile(int descriptor) {
     struct stat status;
     return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-ssize_t ReadOnce(int descriptor, void* buffer, size_t count) {
-    ssize_t got;
-    do {
-        got = read(descriptor, buffer, count);
-    } while (got < 0 && errno == EINTR);
-    return got;
 }
 
 // What a typed line holds past the count is dropped: left in the terminal,

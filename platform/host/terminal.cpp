@@ -1,5 +1,7 @@
 #include "platform/host/terminal.h"
 
+#include "platform/host/read_once.h"
+
 #include <errno.h>
 #include <signal.h>
 #include <termios.h>
@@ -93,14 +95,6 @@ uint8_t AsDosKey(uint8_t key) {
     return erase != _POSIX_VDISABLE && key == erase ? Backspace : key;
 }
 
-ssize_t ReadOneByte(uint8_t& key) {
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &key, 1);
-    } while (got < 0 && errno == EINTR);
-    return got;
-}
-
 } // namespace
 
 KeyReadResult ReadTerminalKey(uint8_t& key) {
@@ -115,7 +109,7 @@ KeyReadResult ReadTerminalKey(uint8_t& key) {
     TerminalChanged = 1;
     const struct termios mode = KeyMode(normal);
     tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-    const ssize_t got = ReadOneByte(key);
+    const ssize_t got = ReadOnce(STDIN_FILENO, &key, 1);
     RestoreTerminal();
     TerminalChanged = 0;
     if (got != 1) {
