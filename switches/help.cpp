@@ -5,17 +5,10 @@
 
 namespace {
 
-constexpr uint8_t DecimalCode = static_cast<uint8_t>(SwitchKind::Decimal);
-constexpr uint8_t HexCode = static_cast<uint8_t>(SwitchKind::Hex);
-constexpr uint8_t StringCode = static_cast<uint8_t>(SwitchKind::String);
-constexpr uint8_t ByteFileCode = static_cast<uint8_t>(SwitchKind::ByteFile);
-constexpr uint8_t ChoiceCode = static_cast<uint8_t>(SwitchKind::Choice);
-constexpr uint8_t ActionCode = static_cast<uint8_t>(SwitchKind::Action);
-constexpr uint8_t FlagCode = static_cast<uint8_t>(SwitchKind::Flag);
-
 // Limits of Decimal, String and ByteFile are counts; anything else shows hex.
-bool ShowsDecimalLimits(uint8_t kind) {
-    return kind == DecimalCode || kind == StringCode || kind == ByteFileCode;
+bool ShowsDecimalLimits(SwitchKind kind) {
+    return kind == SwitchKind::Decimal || kind == SwitchKind::String ||
+           kind == SwitchKind::ByteFile;
 }
 
 void PrintLimit(uint16_t limit, EntryKindResult kind) {
@@ -37,13 +30,13 @@ void PrintRangePart(const SwitchEntry& entry) {
     PrintLimit(entry.Limits.Range.Maximum, kind);
 }
 
-const char* KindWord(uint8_t kind) {
+const char* KindWord(SwitchKind kind) {
     switch (kind) {
-    case DecimalCode:
+    case SwitchKind::Decimal:
         return " decimal ";
-    case HexCode:
+    case SwitchKind::Hex:
         return " hex ";
-    case StringCode:
+    case SwitchKind::String:
         return " character string ";
     default:
         return " byte file "; // ByteFile and every invalid kind code
@@ -57,18 +50,18 @@ void PrintValueDescription(const SwitchEntry& entry) {
 
 void PrintKindPart(const SwitchEntry& entry) {
     switch (EntryKind(entry).Kind) {
-    case FlagCode:
+    case SwitchKind::Flag:
         return;
-    case ActionCode:
+    case SwitchKind::Action:
         PrintText("=");
         PrintText(" Performs special action");
         return;
-    case ChoiceCode:
+    case SwitchKind::Choice:
         PrintText("=");
         PrintText(" One of the following choices:");
         ShowChoices(entry);
         return;
-    case ByteFileCode:
+    case SwitchKind::ByteFile:
         PrintValueDescription(entry);
         return;
     default:

@@ -65,7 +65,7 @@ bool ParseFrom(const char* text, SwitchTable table, uint16_t skipCount) {
 
 // Hex limits in hex, all others in decimal.
 void PrintRangeLimit(uint16_t limit, EntryKindResult kind) {
-    if (kind.Kind == static_cast<uint8_t>(SwitchKind::Hex)) {
+    if (kind.Kind == SwitchKind::Hex) {
         PrintHexValue(limit, kind.Width);
     } else {
         PrintDecimal(limit);
@@ -74,7 +74,7 @@ void PrintRangeLimit(uint16_t limit, EntryKindResult kind) {
 
 void PrintValidRange(const SwitchEntry& entry) {
     const EntryKindResult kind = EntryKind(entry);
-    if (kind.Kind == static_cast<uint8_t>(SwitchKind::Choice)) {
+    if (kind.Kind == SwitchKind::Choice) {
         PrintText("one of the following choices:");
         ShowChoices(entry);
     } else {

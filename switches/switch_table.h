@@ -89,17 +89,17 @@ using SwitchTable = const SwitchEntry*;
 inline constexpr SwitchEntry EndOfTable{0, {nullptr}, {{0, 0}}, ""};
 
 struct EntryKindResult {
-    uint8_t Kind;  // bits 0-3, a SwitchKind code or an invalid one
-    uint8_t Width; // bits 4-5 kept in place: 00h, 10h, 20h or 30h
+    SwitchKind Kind; // bits 0-3: a named kind, or an invalid code (0, 8-15)
+    uint8_t Width;   // bits 4-5 kept in place: 00h, 10h, 20h or 30h
 };
 
 constexpr EntryKindResult EntryKind(const SwitchEntry& entry) {
-    return {static_cast<uint8_t>(entry.Attributes & KindMask),
+    return {static_cast<SwitchKind>(entry.Attributes & KindMask),
             static_cast<uint8_t>(entry.Attributes & WidthMask)};
 }
 
 constexpr bool IsKind(const SwitchEntry& entry, SwitchKind kind) {
-    return EntryKind(entry).Kind == static_cast<uint8_t>(kind);
+    return EntryKind(entry).Kind == kind;
 }
 
 constexpr bool IsEndOfTable(const SwitchEntry& entry) { return entry.Attributes == 0; }

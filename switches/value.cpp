@@ -108,7 +108,7 @@ SwitchStatus StoreRangedValue(const SwitchEntry& entry, NumberResult number) {
 
 // The kinds that need '=' or ':' before their value.
 SwitchStatus ApplyMarkedValue(const SwitchEntry& entry, const char* value) {
-    switch (static_cast<SwitchKind>(EntryKind(entry).Kind)) {
+    switch (EntryKind(entry).Kind) {
     case SwitchKind::ByteFile:
         return LoadByteFile(entry, value);
     case SwitchKind::String:

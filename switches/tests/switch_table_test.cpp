@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EntryKindRow {
     const char* Name;
     uint8_t Attributes;
-    uint8_t Kind;
+    SwitchKind Kind;
     uint8_t Width;
 };
 
@@ -54,15 +54,16 @@ TEST_P(EntryKindTest, SplitsKindAndWidthFromTheFlags) {
     EXPECT_EQ(EntryKind(entry).Width, row.Width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Attributes, EntryKindTest,
-                         testing::Values(EntryKindRow{"ChoiceWord", 0x16, 6, 0x10},
-                                         EntryKindRow{"IndirectRangedByteFile", 0x95, 5, 0x10},
-                                         EntryKindRow{"HiddenFlag", 0x41, 1, 0x00},
-                                         EntryKindRow{"Width20", 0xA3, 3, 0x20},
-                                         EntryKindRow{"Width30AllFlags", 0xF2, 2, 0x30},
-                                         EntryKindRow{"InvalidKindZero", 0x40, 0, 0x00},
-                                         EntryKindRow{"InvalidKindFifteen", 0xFF, 15, 0x30}),
-                         RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, EntryKindTest,
+    testing::Values(EntryKindRow{"ChoiceWord", 0x16, SwitchKind::Choice, 0x10},
+                    EntryKindRow{"IndirectRangedByteFile", 0x95, SwitchKind::ByteFile, 0x10},
+                    EntryKindRow{"HiddenFlag", 0x41, SwitchKind::Flag, 0x00},
+                    EntryKindRow{"Width20", 0xA3, SwitchKind::Decimal, 0x20},
+                    EntryKindRow{"Width30AllFlags", 0xF2, SwitchKind::Hex, 0x30},
+                    EntryKindRow{"InvalidKindZero", 0x40, static_cast<SwitchKind>(0), 0x00},
+                    EntryKindRow{"InvalidKindFifteen", 0xFF, static_cast<SwitchKind>(15), 0x30}),
+    RowName{});
 
 // Tables are data checked by the compiler.
 uint16_t Word16;
