@@ -1,14 +1,7 @@
-// Numbers as decimal or hexadecimal text, and the choice list display.
+// Numbers as decimal or hexadecimal text.
 #pragma once
 
-#include "switches/switch_table.h"
-
 #include <stdint.h>
-
-// One static area serves as the choice line buffer and the Choice value buffer:
-// the two are never in use at the same time.
-inline constexpr uint16_t ChoiceAreaSize = 256;
-extern char ChoiceTextArea[ChoiceAreaSize];
 
 // Each writes digits at destination, no terminator, and returns the end.
 char* FormatDecimal(uint32_t value, char* destination);
@@ -19,5 +12,3 @@ void PrintDecimal(uint16_t value);
 void PrintDecimal32(uint32_t value);
 // width: the entry's width field; 00h prints two digits, anything else four.
 void PrintHexValue(uint16_t value, uint8_t width);
-
-void ShowChoices(const SwitchEntry& entry);

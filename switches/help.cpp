@@ -2,6 +2,7 @@
 
 #include "console/channels.h"
 #include "console/number_text.h"
+#include "switches/choices.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void PrintKindPart(const SwitchEntry& entry) {
     case SwitchKind::Choice:
         PrintText("=");
         PrintText(" One of the following choices:");
-        ShowChoices(entry);
+        ShowChoices(entry.Limits.Choices);
         return;
     case SwitchKind::ByteFile:
         PrintValueDescription(entry);

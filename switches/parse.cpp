@@ -3,6 +3,7 @@
 #include "console/channels.h"
 #include "console/number_text.h"
 #include "platform/services.h"
+#include "switches/choices.h"
 #include "switches/lookup.h"
 #include "switches/tokenizer.h"
 
@@ -76,7 +77,7 @@ void PrintValidRange(const SwitchEntry& entry) {
     const EntryKindResult kind = EntryKind(entry);
     if (kind.Kind == SwitchKind::Choice) {
         PrintText("one of the following choices:");
-        ShowChoices(entry);
+        ShowChoices(entry.Limits.Choices);
     } else {
         PrintRangeLimit(entry.Limits.Range.Minimum, kind);
         PrintText(" to ");

@@ -1,7 +1,7 @@
 #include "switches/value.h"
 
-#include "console/number_text.h"
 #include "platform/services.h"
+#include "switches/choices.h"
 #include "switches/tokenizer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "switches/value.h"
 
-#include "console/number_text.h"
+#include "switches/choices.h"
 #include "switches/tests/switch_test_support.h"
 
 #include <string.h>
