@@ -2,7 +2,7 @@
 
 #include "console/channels.h"
 #include "platform/services.h"
-#include "switches/tokenizer.h"
+#include "switches/quote.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 #include "switches/prompt.h"
+#include "switches/quote.h"
 
 // A setting held in data, like the channels: kept as a real byte.
 [[gnu::used]] bool PromptsEnabled = true;

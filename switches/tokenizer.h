@@ -12,9 +12,6 @@
 
 #include <stdint.h>
 
-// The two quote characters: a quoted part ends only at the one that opened it.
-constexpr bool IsQuote(char character) { return character == '"' || character == '\''; }
-
 // When off, no argument is offered to the prompt handler.
 extern bool PromptsEnabled;
 

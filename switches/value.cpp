@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 #include "switches/choices.h"
+#include "switches/quote.h"
 #include "switches/tokenizer.h"
 
 namespace {
