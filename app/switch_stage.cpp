@@ -1,10 +1,12 @@
 #include "app/switch_stage.h"
 
-#include "app/utility.h"
 #include "console/channels.h"
 #include "platform/services.h"
 #include "switches/help.h"
 #include "switches/parse.h"
+
+uint16_t AdapterBase = 0x0320;
+uint8_t HelpRequested = 0;
 
 char IndirectArea[IndirectCapacity + 1];
 

@@ -5,6 +5,9 @@
 
 #include <stdint.h>
 
+extern uint16_t AdapterBase;  // where the adapter is moved to
+extern uint8_t HelpRequested; // set by HELP and ?
+
 inline constexpr uint16_t IndirectCapacity = 1000;
 extern char IndirectArea[IndirectCapacity + 1];
 

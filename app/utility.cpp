@@ -5,9 +5,6 @@
 #include "console/number_text.h"
 #include "platform/services.h"
 
-uint16_t AdapterBase = 0x0320;
-uint8_t HelpRequested = 0;
-
 namespace {
 
 constexpr uint16_t CurrentBase = 0x0300;
@@ -21,14 +18,37 @@ constexpr uint8_t BaseSelectAlwaysSet = 0x08;
 
 const char Banner[] = "\r\nKWSHIFT Utility V1.01 - Kelpwire adapter IOBASE relocation\r\n";
 
-char RelocationMessage[] =
+constexpr char RelocationText[] =
     "\r\nThe Kelpwire adapter at IOBASE 0300h has been temporarily relocated to\r\n"
     "IOBASE xxxxh.  You must now run KWCONFIG and select manual configuration\r\n"
     "to make a permanent change to the adapter IOBASE.\r\n";
 
-constexpr unsigned PlaceholderOffset = sizeof("\r\nThe Kelpwire adapter at IOBASE 0300h has been "
-                                              "temporarily relocated to\r\nIOBASE ") -
-                                       1;
+// The new base's four digits replace the text's only "xxxx".
+constexpr unsigned PlaceholderOffset = [] {
+    unsigned offset = 0;
+    while (RelocationText[offset] != 'x') {
+        ++offset;
+    }
+    return offset;
+}();
+
+static_assert(RelocationText[PlaceholderOffset + 3] == 'x' &&
+              RelocationText[PlaceholderOffset + 4] == 'h');
+
+// The printed message: a writable copy of the text, made at compile time.
+struct RelocationBuffer {
+    char Text[sizeof RelocationText];
+};
+
+constexpr RelocationBuffer CopyOfRelocationText() {
+    RelocationBuffer buffer{};
+    for (unsigned i = 0; i < sizeof RelocationText; ++i) {
+        buffer.Text[i] = RelocationText[i];
+    }
+    return buffer;
+}
+
+constinit RelocationBuffer RelocationMessage = CopyOfRelocationText();
 
 // Bits 5-6 of the base become bits 0-1 of the base-select register.
 constexpr uint8_t BaseSelectValue(uint16_t newBase) {
@@ -54,7 +74,7 @@ void RunUtility() {
     PrintText(Banner);
     RunSwitchStage();
     RelocateAdapter(AdapterBase);
-    PutHexWord(AdapterBase, RelocationMessage + PlaceholderOffset);
-    PrintText(RelocationMessage);
+    PutHexWord(AdapterBase, RelocationMessage.Text + PlaceholderOffset);
+    PrintText(RelocationMessage.Text);
     Terminate(0);
 }

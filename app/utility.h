@@ -3,10 +3,9 @@
 
 #include <stdint.h>
 
-extern uint16_t AdapterBase;  // where the adapter is moved to
-extern uint8_t HelpRequested; // set by HELP and ?
-
-[[noreturn]] void RunUtility();
+// Each platform's start-up calls this; C linkage lets the DOS stub call it by
+// its plain name.
+extern "C" [[noreturn]] void RunUtility();
 
 // Writes the adapter's registers, with interrupts masked, to move it to newBase.
 void RelocateAdapter(uint16_t newBase);

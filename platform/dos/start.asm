@@ -6,7 +6,7 @@
         bits    16
 
         extern  BssStart, BssEnd, FootprintEnd, FootprintParagraphs
-        extern  _Z10RunUtilityv         ; RunUtility(), app/utility.h
+        extern  RunUtility              ; app/utility.h, C linkage
 
 DosVector       equ 21h
 DosWriteHandle  equ 40h
@@ -87,7 +87,7 @@ Start386:
         rep     stosb
         ; A near call that pushes a 32-bit return address, as the compiled
         ; code expects (not "o32 call", which keeps a 16-bit displacement).
-        call    dword _Z10RunUtilityv
+        call    dword RunUtility
 
         section .note.GNU-stack noalloc noexec nowrite progbits
 
