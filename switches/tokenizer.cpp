@@ -73,12 +73,9 @@ void StripQuotes(char* argument) {
     *end = '\0';
 }
 
-} // namespace
-
-const char* NextArgument(const char* position, char* buffer, uint16_t capacity) {
-    const char switchChar = GetSwitchChar();
-    position = SkipToArgument(position, switchChar);
-
+// Copies the argument that starts at position into buffer, with a NUL; returns
+// the position after what was consumed.
+const char* CopyArgument(const char* position, char* buffer, uint16_t capacity, char switchChar) {
     CopyState state{'\0', 0};
     for (;;) {
         const char character = *position;
@@ -109,7 +106,14 @@ const char* NextArgument(const char* position, char* buffer, uint16_t capacity) 
         buffer[state.Stored++] = UppercaseChar(character);
     }
     buffer[state.Stored] = '\0';
+    return position;
+}
 
+} // namespace
+
+const char* NextArgument(const char* position, char* buffer, uint16_t capacity) {
+    const char switchChar = GetSwitchChar();
+    position = CopyArgument(SkipToArgument(position, switchChar), buffer, capacity, switchChar);
     if (PromptsEnabled && AnswerPrompt(buffer, capacity)) {
         UppercaseText(buffer);
     }
