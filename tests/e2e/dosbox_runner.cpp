@@ -1,7 +1,9 @@
-// Runs a row on KWSHIFT.COM in DOSBox: one DOSBox process per row, since
-// dosbox-debug logs only the first write to each port. The DOS-side helper
-// RUNCAP.COM (tests/dos) gives the program its command tail from a file and
-// its handles 1 and 2 (and 0) on files, and records the exit code.
+// Runs a row on KWSHIFT.COM in an emulated DOS. A row is laid out once, as a
+// folder that becomes drive C with the harness in C:\E2E and the commands
+// typed after "C:"; then one emulator runs it: DOSBox (one process per row,
+// since dosbox-debug logs only the first write to each port). The DOS-side
+// helper RUNCAP.COM (tests/dos) gives the program its command tail from a
+// file and its handles 1 and 2 (and 0) on files, and records the exit code.
 // Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/file_bytes.h"
@@ -35,9 +37,11 @@ constexpr size_t TailCapacity = 127;
 constexpr const char* HarnessFolder = "E2E";
 
 struct CaseFolder {
-    fs::path Root;    // the conf, the log, DOSBox's home
+    fs::path Root;    // the conf, the log, the emulator's home
     fs::path DriveC;  // mounted as C:
     fs::path Harness; // C:\E2E
+    // Typed after "C:", in order; the last runs RUNCAP.
+    std::vector<std::string> Commands;
 };
 
 CaseFolder MakeCaseFolder() {
@@ -46,7 +50,8 @@ CaseFolder MakeCaseFolder() {
         ADD_FAILURE() << "mkdtemp failed";
         return {};
     }
-    CaseFolder folder{pattern, fs::path(pattern) / "c", fs::path(pattern) / "c" / HarnessFolder};
+    CaseFolder folder{
+        pattern, fs::path(pattern) / "c", fs::path(pattern) / "c" / HarnessFolder, {}};
     fs::create_directories(folder.Harness);
     return folder;
 }
@@ -61,10 +66,21 @@ bool CopyHelper(const char* name, const fs::path& to) {
     return true;
 }
 
-std::string Conf(const CaseFolder& folder, const E2eCase& row) {
+// The commands that run the row once drive C is current.
+std::vector<std::string> Commands(const E2eCase& row) {
+    std::vector<std::string> commands;
+    if (row.LoadUppercaseTsr) {
+        commands.push_back(std::string(HarnessFolder) + "\\UCTSR.COM");
+    }
+    // RUNCAP leaves handle 0 alone without STDIN.TXT: the shell's < NUL reaches the program.
+    commands.push_back(std::string(HarnessFolder) + "\\RUNCAP.COM KWSHIFT.COM" +
+                       (row.StandardInput == E2eStream::NullDevice ? " < NUL" : ""));
+    return commands;
+}
+
+std::string DosboxConf(const CaseFolder& folder, const DosboxOptions& options) {
     std::ostringstream conf;
-    // A 386 processor: DOSBox then refuses the instructions a 486 added.
-    conf << "[cpu]\ncputype=386\n"
+    conf << "[cpu]\ncputype=" << options.CpuType << "\n"
          << "[sdl]\noutput=surface\n"
          << "[mixer]\nnosound=true\n"
          << "[speaker]\npcspeaker=false\n"
@@ -72,12 +88,10 @@ std::string Conf(const CaseFolder& folder, const E2eCase& row) {
          << "[autoexec]\n"
          << "mount c \"" << folder.DriveC.string() << "\"\n"
          << "c:\n";
-    if (row.LoadUppercaseTsr) {
-        conf << HarnessFolder << "\\UCTSR.COM\n";
+    for (const std::string& command : folder.Commands) {
+        conf << command << "\n";
     }
-    // RUNCAP leaves handle 0 alone without STDIN.TXT: the shell's < NUL reaches the program.
-    conf << HarnessFolder << "\\RUNCAP.COM KWSHIFT.COM"
-         << (row.StandardInput == E2eStream::NullDevice ? " < NUL\n" : "\n") << "exit\n";
+    conf << "exit\n";
     return conf.str();
 }
 
@@ -100,7 +114,7 @@ bool CanExpress(const E2eCase& row) {
 }
 
 // Returns false when the case cannot be laid out.
-bool LayOut(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
+bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
     if (row.Tail.size() > TailCapacity) {
         ADD_FAILURE() << "a DOS command tail holds at most 127 bytes";
         return false;
@@ -129,12 +143,13 @@ bool LayOut(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& o
                              static_cast<char>(options.MemoryParagraphs >> 8)};
         WriteFile(folder.Harness / "MEMORY.BIN", std::string(word, sizeof word));
     }
-    WriteFile(folder.Root / "dosbox.conf", Conf(folder, row));
+    folder.Commands = Commands(row);
     return CopyHelper("RUNCAP.COM", folder.Harness) && CopyHelper("UCTSR.COM", folder.Harness);
 }
 
 // dosbox-debug wants a terminal: script gives it one.
-int RunDosbox(const CaseFolder& folder) {
+int RunDosbox(const CaseFolder& folder, const DosboxOptions& options) {
+    WriteFile(folder.Root / "dosbox.conf", DosboxConf(folder, options));
     const std::string command =
         "dosbox-debug -conf '" + (folder.Root / "dosbox.conf").string() + "' -noconsole";
     const std::string home = "HOME=" + folder.Root.string();
@@ -235,12 +250,12 @@ void ReadResult(const CaseFolder& folder, E2eResult& result) {
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
     E2eResult result;
-    const CaseFolder folder = MakeCaseFolder();
+    CaseFolder folder = MakeCaseFolder();
     if (folder.Root.empty()) {
         return result;
     }
     if (LayOut(folder, row, options)) {
-        const int status = RunDosbox(folder);
+        const int status = RunDosbox(folder, options);
         if (status != 0) {
             ADD_FAILURE() << "DOSBox ended with status " << status
                           << (status == 124 ? " (timed out). " : ". ") << LogTail(folder);
