@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "switches/choices.h"
 #include "switches/lookup.h"
+#include "switches/prompt.h"
 #include "switches/tokenizer.h"
 
 namespace {
@@ -33,16 +34,29 @@ bool Refuse(SwitchError code, const SwitchEntry& entry) {
     return false;
 }
 
+// A hidden reply is never printed back: the report names the prompt as written.
+void UnmaskHiddenArgument(const char* written) {
+    PromptsEnabled = false;
+    NextArgument(written, ArgumentBuffer, ArgumentCapacity);
+    PromptsEnabled = true;
+}
+
 // Looks up each argument until the first empty one or the first failure.
 bool ParseArguments(const char* position, SwitchTable table) {
     uint8_t indirectFilesRead = 0;
     for (;;) {
+        const char* const written = position;
         position = NextArgument(position, ArgumentBuffer, ArgumentCapacity);
         if (ArgumentBuffer[0] == '\0') {
             return true;
         }
+        // Value prompts answered during the lookup do not count.
+        const bool hidden = LastReplyHidden;
         const LookupResult found = LookupSwitch(ArgumentBuffer, table);
         if (found.Status.Failed) {
+            if (hidden) {
+                UnmaskHiddenArgument(written);
+            }
             return Refuse(found.Status.Code, *found.Entry);
         }
         if (IsIndirectFile(*found.Entry)) {

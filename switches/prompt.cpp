@@ -4,6 +4,8 @@
 #include "platform/services.h"
 #include "switches/quote.h"
 
+bool LastReplyHidden;
+
 namespace {
 
 // On the console one read gives one typed line; DOS keeps at most 128 bytes of it.
@@ -68,6 +70,7 @@ bool AnswerPrompt(char* buffer, uint16_t capacity) {
         return false; // a bare ? is the help switch
     }
     ShowPromptText(buffer + 1);
+    LastReplyHidden = kind == '^';
     if (kind == '?') {
         ReadTypedReply(buffer, capacity);
     } else {

@@ -4,6 +4,10 @@
 
 #include <stdint.h>
 
+// Whether the last prompt answered was a hidden one, so that an error report
+// can name the argument as written instead of showing the keys.
+extern bool LastReplyHidden;
+
 // Returns true when buffer held a prompt; buffer then holds the reply.
 // Returns false, with buffer untouched, for any other argument.
 bool AnswerPrompt(char* buffer, uint16_t capacity);

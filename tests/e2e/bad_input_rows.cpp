@@ -217,7 +217,7 @@ const E2eCase BothBuildRows[] = {
      .HasInput = true,
      .Input = std::string(130, 'h') + "\r",
      .ExpectedOutput = BannerText + "Switch: " + std::string(128, '\x04') + "\a\a",
-     .ExpectedError = "\r\n" + ErrorReport("Illegal switch", std::string(128, 'H')),
+     .ExpectedError = "\r\n" + ErrorReport("Illegal switch", "^'Switch: '"),
      .ExpectedExitCode = 1},
     {.Name = "HiddenValuePastTheCapacity",
      .Tail = " /IOBASE=^'Base: '",

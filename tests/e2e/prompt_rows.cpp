@@ -93,6 +93,24 @@ const E2eCase PromptRows[] = {
      .ExpectedOutput = BannerText + "First: " + Masks(10) + RelocationText("0360"),
      .ExpectedError = "\r\nSecond: ",
      .ExpectedPorts = MoveTo360},
+    // An error report names a hidden reply's argument as written, never the keys.
+    {.Name = "HiddenReplyNotPrintedInReport",
+     .Tail = " ^'Switch: '",
+     .HasInput = true,
+     .Input = "secret\r",
+     .ExpectedOutput = BannerText + "Switch: " + Masks(6),
+     .ExpectedError = "\r\n" + ErrorReport("Illegal switch", "^'Switch: '"),
+     .ExpectedExitCode = 1},
+    {.Name = "HiddenReplyInIndirectFileNotPrintedInReport",
+     .Tail = " /@KEYS.TXT",
+     .Files = {{"KEYS.TXT", "; asks for the switch\r\n^\"Switch: \"\r\n"}},
+     .HasInput = true,
+     .Input = "iobase=999\r",
+     .ExpectedOutput = BannerText + "Switch: " + Masks(10),
+     .ExpectedError = "\r\n" + ErrorReport("Switch value not in range", "^\"Switch: \"") +
+                      "       Valid range is one of the following choices:\r\n"
+                      "       320 340 360 \r\n",
+     .ExpectedExitCode = 1},
 };
 
 INSTANTIATE_E2E_ROWS(Prompts, PromptRows);
