@@ -39,7 +39,8 @@ inline FuzzParse ScriptFakeFromFuzzInput(const uint8_t* data, size_t size) {
         Fake().Files[name].Content = input.ConsumeRandomLengthString(1500);
     }
     Fake().Files["B"].ReadFails = input.ConsumeBool();
-    Fake().InputChunks = {input.ConsumeRandomLengthString(300), input.ConsumeRandomLengthString(300)};
+    Fake().InputChunks = {input.ConsumeRandomLengthString(300),
+                          input.ConsumeRandomLengthString(300)};
     Fake().Keys = input.ConsumeRemainingBytesAsString();
     return parse;
 }
