@@ -1,11 +1,14 @@
 /* KWSHIFT.COM: one segment, loaded by DOS at offset 100h after the program
    segment prefix. .bss follows the image and is not stored in the file; the
-   stack reserve follows .bss. */
+   stack reserve follows .bss, and the start-up stub moves SP to its top. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(Start)
 
-StackReserve = 2048;
+/* The DOSBox rows measure the program's own deepest use; the reserve keeps at
+   least 512 bytes above it for hardware interrupt handlers and resident
+   programs, which run on the current stack. */
+StackReserve = 768;
 
 SECTIONS
 {
@@ -40,7 +43,9 @@ SECTIONS
         *(COMMON)
         BssEnd = .;
     }
-    FootprintEnd = BssEnd + StackReserve;
+    BssSize = BssEnd - BssStart;
+    StackTop = ALIGN(BssEnd, 4) + StackReserve;
+    FootprintEnd = StackTop;
     FootprintParagraphs = (FootprintEnd + 15) / 16;
     ASSERT(FootprintEnd <= 0xFFFE, "KWSHIFT.COM and its stack do not fit in one segment")
 

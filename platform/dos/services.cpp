@@ -1,17 +1,16 @@
 // The platform services over MS-DOS (int 21h, int 2Fh), the PC BIOS (int 10h)
 // and the processor's port and interrupt-flag instructions. KWSHIFT.COM runs
 // in real mode with CS = DS = ES = SS, so a pointer is an offset in that segment.
-// Each call names in its asm exactly the registers it passes and gets back;
-// AX is always taken as changed.
+// Each call goes through a gate of start.asm, which keeps every register but
+// those it answers in, and names in its asm exactly the registers it passes and
+// gets back; AX is always taken as changed.
 #include "platform/services.h"
 
 #include <stdint.h>
 
 namespace {
 
-constexpr uint8_t VideoVector = 0x10;
 constexpr uint8_t DosVector = 0x21;
-constexpr uint8_t MultiplexVector = 0x2F;
 
 // int 21h: the function in AH and the subfunction, where there is one, in AL.
 constexpr uint16_t DosCharInputNoEcho = 0x0800;
@@ -27,7 +26,7 @@ constexpr uint16_t DosGetPsp = 0x6200;
 constexpr uint16_t DosCapitaliseChar = 0x6520;
 
 // int 2Fh: the DOS kernel's uppercase-character function; the character is
-// passed on the stack.
+// passed on the stack (by the gate, from CX).
 constexpr uint16_t MultiplexUppercaseChar = 0x1213;
 
 // int 10h: teletype output; BH holds the page and BL the colour.
@@ -47,10 +46,11 @@ uint16_t Offset(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
+// BX starts as our own segment, which a .COM program's PSP is.
 uint16_t ProgramSegmentPrefix() {
     uint16_t ax = DosGetPsp;
     uint16_t segment;
-    asm volatile("int %[dos]" : "+a"(ax), "=b"(segment) : [dos] "i"(DosVector));
+    asm volatile("movw %%cs, %[segment]\n\tcallw DosGate" : "+a"(ax), [segment] "=b"(segment));
     return segment;
 }
 
@@ -63,30 +63,19 @@ uint8_t ReadFarByte(uint16_t segment, uint16_t offset) {
     return value;
 }
 
-// Resident code behind int 2Fh is not always careful with registers, so all
-// of them but SP and the segment registers are taken as changed.
 char MultiplexUppercase(char character) {
     uint16_t ax = MultiplexUppercaseChar;
-    uint16_t argument = static_cast<uint8_t>(character);
-    asm volatile("pushl %%ebp\n\t"
-                 "pushw %[argument]\n\t"
-                 "int %[multiplex]\n\t"
-                 "popw %[argument]\n\t"
-                 "popl %%ebp"
-                 : "+a"(ax), [argument] "+c"(argument)
-                 : [multiplex] "i"(MultiplexVector)
-                 : "ebx", "edx", "esi", "edi", "cc", "memory");
+    asm volatile("callw MultiplexGate" : "+a"(ax) : "c"(static_cast<uint8_t>(character)));
     return static_cast<char>(ax);
 }
 
-// Returns false when the country rules are not available.
-bool CountryUppercase(char character, char& uppercase) {
+// The character itself when the country rules are not available.
+char CountryUppercase(char character) {
     uint16_t ax = DosCapitaliseChar;
     uint16_t dx = static_cast<uint8_t>(character);
     bool failed;
-    asm volatile("int %[dos]" : "+a"(ax), "+d"(dx), "=@ccc"(failed) : [dos] "i"(DosVector));
-    uppercase = static_cast<char>(dx);
-    return !failed;
+    asm volatile("callw DosGate" : "+a"(ax), "+d"(dx), "=@ccc"(failed));
+    return failed ? character : static_cast<char>(dx);
 }
 
 char AsciiUppercase(char character) {
@@ -94,22 +83,32 @@ char AsciiUppercase(char character) {
                                                 : character;
 }
 
-enum class UppercaseService : uint8_t { NotProbed, Multiplex, Country, Ascii };
+// A non-ASCII letter of code page 437; where the country rules have its
+// uppercase form, it is 8Eh.
+constexpr char NonAsciiLetter = '\x84';
 
-constinit UppercaseService ChosenUppercase = UppercaseService::NotProbed;
+using UppercaseService = char (*)(char);
 
-// A system without the service leaves AX as it was, or fails the call; either
-// way 'a' does not come back as 'A'.
-UppercaseService ProbeUppercase() {
-    if (MultiplexUppercase('a') == 'A') {
-        return UppercaseService::Multiplex;
+// 0: the service does not work (a system without it leaves AX as it was, or
+// fails the call); 1: ASCII letters only; 2: a letter beyond ASCII as well.
+uint8_t Reach(UppercaseService service) {
+    if (service('a') != 'A') {
+        return 0;
     }
-    char uppercase;
-    if (CountryUppercase('a', uppercase) && uppercase == 'A') {
-        return UppercaseService::Country;
-    }
-    return UppercaseService::Ascii;
+    return service(NonAsciiLetter) != NonAsciiLetter ? 2 : 1;
 }
+
+// The service that reaches furthest; int 2Fh on a tie.
+UppercaseService ProbeUppercase() {
+    const uint8_t multiplex = Reach(MultiplexUppercase);
+    const uint8_t country = Reach(CountryUppercase);
+    if (multiplex == 0 && country == 0) {
+        return AsciiUppercase;
+    }
+    return multiplex >= country ? MultiplexUppercase : CountryUppercase;
+}
+
+constinit UppercaseService ChosenUppercase = nullptr;
 
 // DOS function 08h returns the last byte again and again at the end of a
 // redirected file, and never a key from the NUL device, so both ends are
@@ -118,9 +117,7 @@ bool InputAtEnd() {
     uint16_t ax = DosGetDeviceInfo;
     uint16_t info;
     bool failed;
-    asm volatile("int %[dos]"
-                 : "+a"(ax), "=d"(info), "=@ccc"(failed)
-                 : "b"(StandardInput), [dos] "i"(DosVector));
+    asm volatile("callw DosGate" : "+a"(ax), "=d"(info), "=@ccc"(failed) : "b"(StandardInput));
     if (failed) {
         return false;
     }
@@ -128,7 +125,7 @@ bool InputAtEnd() {
         return (info & DeviceInfoIsNul) != 0;
     }
     ax = DosGetInputStatus;
-    asm volatile("int %[dos]" : "+a"(ax) : "b"(StandardInput), [dos] "i"(DosVector));
+    asm volatile("callw DosGate" : "+a"(ax) : "b"(StandardInput));
     return static_cast<uint8_t>(ax) == InputStatusAtEnd;
 }
 
@@ -150,7 +147,7 @@ uint8_t GetCommandTail(char* destination) {
 char GetSwitchChar() {
     uint16_t ax = DosGetSwitchChar;
     uint16_t dx;
-    asm volatile("int %[dos]" : "+a"(ax), "=d"(dx) : [dos] "i"(DosVector));
+    asm volatile("callw DosGate" : "+a"(ax), "=d"(dx));
     if (static_cast<uint8_t>(ax) == SwitchCharUnsupported) {
         return DefaultSwitchChar;
     }
@@ -158,44 +155,29 @@ char GetSwitchChar() {
 }
 
 char UppercaseChar(char character) {
-    if (ChosenUppercase == UppercaseService::NotProbed) {
+    if (ChosenUppercase == nullptr) {
         ChosenUppercase = ProbeUppercase();
     }
-    char uppercase;
-    if (ChosenUppercase == UppercaseService::Multiplex) {
-        return MultiplexUppercase(character);
-    }
-    if (ChosenUppercase == UppercaseService::Country && CountryUppercase(character, uppercase)) {
-        return uppercase;
-    }
-    return AsciiUppercase(character);
+    return ChosenUppercase(character);
 }
 
 void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
     uint16_t ax = DosWriteHandle;
-    asm volatile("int %[dos]"
+    asm volatile("callw DosGate"
                  : "+a"(ax)
-                 : "b"(handle), "c"(length), "d"(Offset(text)), [dos] "i"(DosVector)
+                 : "b"(handle), "c"(length), "d"(Offset(text))
                  : "cc", "memory");
 }
 
-// Some video BIOSes lose BP, or other registers, in int 10h.
 void TeletypeChar(char character) {
     uint16_t ax = VideoTeletype | static_cast<uint8_t>(character);
-    uint16_t bx = TeletypePage0Colour0;
-    asm volatile("pushl %%ebp\n\tint %[video]\n\tpopl %%ebp"
-                 : "+a"(ax), "+b"(bx)
-                 : [video] "i"(VideoVector)
-                 : "ecx", "edx", "esi", "edi", "cc", "memory");
+    asm volatile("callw VideoGate" : "+a"(ax) : "b"(TeletypePage0Colour0) : "cc");
 }
 
 bool OpenForRead(const char* path, uint16_t& handle) {
     uint16_t ax = DosOpenReadOnly;
     bool failed;
-    asm volatile("int %[dos]"
-                 : "+a"(ax), "=@ccc"(failed)
-                 : "d"(Offset(path)), [dos] "i"(DosVector)
-                 : "memory");
+    asm volatile("callw DosGate" : "+a"(ax), "=@ccc"(failed) : "d"(Offset(path)) : "memory");
     if (failed) {
         return false;
     }
@@ -206,16 +188,16 @@ bool OpenForRead(const char* path, uint16_t& handle) {
 uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
     uint16_t ax = DosReadHandle;
     bool failed;
-    asm volatile("int %[dos]"
+    asm volatile("callw DosGate"
                  : "+a"(ax), "=@ccc"(failed)
-                 : "b"(handle), "c"(count), "d"(Offset(buffer)), [dos] "i"(DosVector)
+                 : "b"(handle), "c"(count), "d"(Offset(buffer))
                  : "memory");
     return failed ? 0 : ax;
 }
 
 void CloseHandle(uint16_t handle) {
     uint16_t ax = DosCloseHandle;
-    asm volatile("int %[dos]" : "+a"(ax) : "b"(handle), [dos] "i"(DosVector) : "cc");
+    asm volatile("callw DosGate" : "+a"(ax) : "b"(handle));
 }
 
 uint8_t ReadKeyNoEcho() {
@@ -223,7 +205,7 @@ uint8_t ReadKeyNoEcho() {
         return '\r';
     }
     uint16_t ax = DosCharInputNoEcho;
-    asm volatile("int %[dos]" : "+a"(ax) : [dos] "i"(DosVector) : "cc");
+    asm volatile("callw DosGate" : "+a"(ax));
     return static_cast<uint8_t>(ax);
 }
 

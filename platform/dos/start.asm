@@ -1,28 +1,92 @@
 ; Start-up of KWSHIFT.COM. DOS enters at offset 100h with CS = DS = ES = SS =
-; the program segment prefix and SP at the top of the memory it gave us.
-; In order: the processor check, the stack, the memory check, .bss, the entry.
+; the program segment prefix and SP at the top of the memory it gave us (or
+; at FFFEh, as DOSBox does, whatever the block's size).
+; In order: the DOS version, the processor, the memory, .bss, the stack, the
+; break and critical-error handlers, the entry.
 ; RunUtility takes no arguments, so the call is the same under any -mregparm.
 
         bits    16
 
-        extern  BssStart, BssEnd, FootprintEnd, FootprintParagraphs
+        extern  BssStart, BssSize, StackTop, FootprintParagraphs
         extern  RunUtility              ; app/utility.h, C linkage
 
 DosVector       equ 21h
+DosPrintString  equ 09h
+DosSetVector    equ 25h
+DosGetVersion   equ 3000h
 DosWriteHandle  equ 40h
 DosTerminate    equ 4Ch
+OldTerminate    equ 20h                 ; DOS 1.x has no 4Ch
+BreakVector     equ 23h
+CriticalVector  equ 24h
+CriticalFail    equ 3
+FailAllowed     equ 08h                 ; int 24h AH bit 3
 ErrorHandle     equ 2
 FailureExitCode equ 1
 HighFlagBits    equ 0F000h              ; FLAGS bits 12-15
+ProtectedMode   equ 1                   ; machine status word bit 0
 PspMemoryEnd    equ 02h                 ; segment just past our memory
 
         section .startup progbits alloc exec nowrite align=1
 
-        global  Start
+        global  Start, Start286, Start386
 
-; Up to Start386 this must run on an 8086: the assembler accepts nothing newer.
+; From Start up to Start286 only 8086 instructions: the version check, the
+; 8086/80186 test and every refusal run here.
         cpu     8086
 Start:
+        ; DOS 1.x answers AL = 0; before 3.0 int 2Fh may not be there at all.
+        mov     ax, DosGetVersion
+        int     DosVector
+        cmp     al, 3
+        jae     Version3
+        mov     dx, RefusalPrefix
+        test    al, al
+        jnz     Version2
+        ; No handles and no exit code on DOS 1.x: the prefix, the text and
+        ; its '$' are one string.
+        mov     ah, DosPrintString
+        int     DosVector
+        int     OldTerminate
+Version2:
+        mov     dx, VersionText
+        mov     cx, VersionTextLength
+        jmp     short Refuse
+OldProcessor:
+        mov     dx, ProcessorText
+        mov     cx, ProcessorTextLength
+
+; DX = text, CX = its length: written in the error form on standard error,
+; then exit code 1.
+Refuse:
+        push    cx
+        push    dx
+        mov     dx, RefusalPrefix
+        mov     cx, RefusalPrefixLength
+        call    WriteError
+        pop     dx
+        pop     cx
+        call    WriteError
+; Also int 23h (Ctrl-C, Ctrl-Break, "Abort") and an int 24h that may not fail:
+; a program stopped half-way has failed.
+ExitFailure:
+        mov     ax, (DosTerminate << 8) | FailureExitCode
+        int     DosVector
+
+WriteError:
+        mov     ah, DosWriteHandle
+        mov     bx, ErrorHandle
+        int     DosVector
+        ret
+
+; The failing call returns an error and the program goes its normal way.
+CriticalError:
+        test    ah, FailAllowed
+        jz      ExitFailure
+        mov     al, CriticalFail
+        iret
+
+Version3:
         ; The 8086 and 80186 keep FLAGS bits 12-15 set: try to clear them.
         pushf
         pop     ax
@@ -34,8 +98,16 @@ Start:
         pop     ax
         and     ax, HighFlagBits
         cmp     ax, HighFlagBits
-        je      .OldProcessor
-        ; The 286 in real mode keeps them clear: try to set them.
+        je      OldProcessor
+
+        cpu     286
+Start286:
+        ; In virtual-8086 mode (a 386 or later) PUSHF and POPF may trap, and
+        ; the FLAGS test then shows what the monitor emulates.
+        smsw    ax
+        test    al, ProtectedMode
+        jnz     Start386
+        ; The 286 in real mode keeps bits 12-15 clear: try to set them.
         mov     ax, cx
         or      ax, HighFlagBits
         push    ax
@@ -45,58 +117,89 @@ Start:
         push    cx
         popf
         test    ax, HighFlagBits
-        jnz     Start386
-.OldProcessor:
-        mov     dx, ProcessorMessage
-        mov     cx, ProcessorMessageLength
-
-; DX = message, CX = its length: written to standard error, then exit code 1.
-Fail:
-        mov     ah, DosWriteHandle
-        mov     bx, ErrorHandle
-        int     DosVector
-        mov     ax, (DosTerminate << 8) | FailureExitCode
-        int     DosVector
+        jz      OldProcessor
 
         cpu     386
 Start386:
-        ; DOS sets only SP, but the compiled code addresses the stack through
-        ; ESP: clear its upper half (and align it to 4 on the way).
-        and     esp, 0FFFCh
         ; The image, .bss and the stack reserve must fit in the memory DOS
-        ; gave us (its end is in the PSP; DOSBox sets SP to FFFEh even in a
-        ; smaller block), and SP must be above them.
+        ; gave us (its end is in the PSP).
         mov     ax, [PspMemoryEnd]
         mov     bx, cs
         sub     ax, bx
         cmp     ax, FootprintParagraphs
-        jb      .NoMemory
-        cmp     sp, FootprintEnd
-        jae     .Memory
-.NoMemory:
-        mov     dx, MemoryMessage
-        mov     cx, MemoryMessageLength
-        jmp     Fail
-.Memory:
+        jae     Memory
+        mov     dx, MemoryText
+        mov     cx, MemoryTextLength
+        jmp     Refuse
+Memory:
         ; DOS leaves the memory after the image as it finds it.
         cld
         mov     di, BssStart
-        mov     cx, BssEnd
-        sub     cx, di
+        mov     cx, BssSize
         xor     al, al
         rep     stosb
+        ; The stack moves into our block (DOSBox leaves SP at FFFEh even when
+        ; the block is smaller); the compiled code addresses it through ESP.
+        mov     esp, StackTop
+        mov     dx, ExitFailure
+        mov     ax, (DosSetVector << 8) | BreakVector
+        int     DosVector
+        mov     dx, CriticalError
+        mov     al, CriticalVector
+        int     DosVector
         ; A near call that pushes a 32-bit return address, as the compiled
         ; code expects (not "o32 call", which keeps a 16-bit displacement).
         call    dword RunUtility
+
+; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
+; program nothing above the 16-bit registers, and a video BIOS or resident
+; program may change any register: each gate gives back the flags and the
+; registers it answers in (AX for all; BX, CX and DX from DOS) and everything
+; else, upper halves included, as it was.
+        section .text.gates progbits alloc exec nowrite align=1
+
+        global  DosGate, VideoGate, MultiplexGate
+
+; 1213h takes its character on the stack: in CX here.
+MultiplexGate:
+        pushad
+        push    cx
+        int     2Fh
+        pop     cx
+        jmp     short KeepAx
+VideoGate:
+        pushad
+        int     10h
+        jmp     short KeepAx
+DosGate:
+        pushad
+        int     DosVector
+        mov     bp, sp
+        mov     [bp + 16], bx
+        mov     [bp + 20], dx
+        mov     [bp + 24], cx
+KeepAx:
+        mov     bp, sp
+        mov     [bp + 28], ax
+        popad
+        ret
 
         section .note.GNU-stack noalloc noexec nowrite progbits
 
         section .rodata progbits alloc noexec nowrite align=1
 
-ProcessorMessage:
-        db      "KWSHIFT needs an 80386 or later processor.", 13, 10
-ProcessorMessageLength equ $ - ProcessorMessage
+RefusalPrefix:
+        db      13, 10, "ERROR: ", 7
+RefusalPrefixLength equ $ - RefusalPrefix
+VersionText:
+        db      "KWSHIFT needs DOS 3.0 or later.", 13, 10
+VersionTextLength equ $ - VersionText
+        db      "$"
 
-MemoryMessage:
+ProcessorText:
+        db      "KWSHIFT needs an 80386 or later processor.", 13, 10
+ProcessorTextLength equ $ - ProcessorText
+
+MemoryText:
         db      "Not enough memory to run KWSHIFT.", 13, 10
-MemoryMessageLength equ $ - MemoryMessage
+MemoryTextLength equ $ - MemoryText

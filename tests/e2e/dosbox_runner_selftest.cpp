@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .LoadUppercaseTsr = true},
                    Memory::All},
         KwshiftRow{{.Name = "OneParagraphShortOfTheFootprint",
-                    .ExpectedError = "Not enough memory to run KWSHIFT.\r\n",
+                    .ExpectedError = "\r\nERROR: \aNot enough memory to run KWSHIFT.\r\n",
                     .ExpectedExitCode = 1},
                    Memory::FootprintLessOne},
         KwshiftRow{{.Name = "JustTheFootprint",
