@@ -35,6 +35,9 @@ constexpr SwitchEntry UtilitySwitches[] = {
 };
 
 static_assert(IsWellFormedTable(UtilitySwitches));
+static_assert(
+    UsesOnlyBuiltKinds(UtilitySwitches),
+    "the table uses a switch kind the build leaves out: see KWSHIFT_PROGRAM_SWITCH_KINDS");
 static_assert(UtilitySwitches[0].Attributes == 0x16 && UtilitySwitches[1].Attributes == 0x01 &&
               UtilitySwitches[2].Attributes == 0x01 && UtilitySwitches[3].Attributes == 0x95);
 

@@ -7,16 +7,16 @@
 namespace {
 
 // Limits of Decimal, String and ByteFile are counts; anything else shows hex.
-bool ShowsDecimalLimits(SwitchKind kind) {
-    return kind == SwitchKind::Decimal || kind == SwitchKind::String ||
-           kind == SwitchKind::ByteFile;
+bool ShowsDecimalLimits(const SwitchEntry& entry) {
+    return IsKind(entry, SwitchKind::Decimal) || IsKind(entry, SwitchKind::String) ||
+           IsKind(entry, SwitchKind::ByteFile);
 }
 
-void PrintLimit(uint16_t limit, EntryKindResult kind) {
-    if (ShowsDecimalLimits(kind.Kind)) {
+void PrintLimit(uint16_t limit, const SwitchEntry& entry) {
+    if (ShowsDecimalLimits(entry)) {
         PrintDecimal(limit);
     } else {
-        PrintHexValue(limit, kind.Width);
+        PrintHexValue(limit, EntryKind(entry).Width);
     }
 }
 
@@ -24,51 +24,46 @@ void PrintRangePart(const SwitchEntry& entry) {
     if ((entry.Attributes & Ranged) == 0) {
         return;
     }
-    const EntryKindResult kind = EntryKind(entry);
     PrintText(" Range ");
-    PrintLimit(entry.Limits.Range.Minimum, kind);
+    PrintLimit(entry.Limits.Range.Minimum, entry);
     PrintText(" to ");
-    PrintLimit(entry.Limits.Range.Maximum, kind);
+    PrintLimit(entry.Limits.Range.Maximum, entry);
 }
 
-const char* KindWord(SwitchKind kind) {
-    switch (kind) {
-    case SwitchKind::Decimal:
+const char* KindWord(const SwitchEntry& entry) {
+    if (IsKind(entry, SwitchKind::Decimal)) {
         return " decimal ";
-    case SwitchKind::Hex:
-        return " hex ";
-    case SwitchKind::String:
-        return " character string ";
-    default:
-        return " byte file "; // ByteFile and every invalid kind code
     }
+    if (IsKind(entry, SwitchKind::Hex)) {
+        return " hex ";
+    }
+    if (IsKind(entry, SwitchKind::String)) {
+        return " character string ";
+    }
+    return " byte file "; // ByteFile and every invalid kind code
 }
 
 void PrintValueDescription(const SwitchEntry& entry) {
     PrintRangePart(entry);
-    PrintText(KindWord(EntryKind(entry).Kind));
+    PrintText(KindWord(entry));
 }
 
 void PrintKindPart(const SwitchEntry& entry) {
-    switch (EntryKind(entry).Kind) {
-    case SwitchKind::Flag:
+    if (IsKind(entry, SwitchKind::Flag)) {
         return;
-    case SwitchKind::Action:
-        PrintText("=");
+    }
+    if (IsKind(entry, SwitchKind::ByteFile)) {
+        PrintValueDescription(entry);
+        return;
+    }
+    PrintText("=");
+    if (IsKind(entry, SwitchKind::Action)) {
         PrintText(" Performs special action");
-        return;
-    case SwitchKind::Choice:
-        PrintText("=");
+    } else if (IsKind(entry, SwitchKind::Choice)) {
         PrintText(" One of the following choices:");
         ShowChoices(entry.Limits.Choices);
-        return;
-    case SwitchKind::ByteFile:
+    } else {
         PrintValueDescription(entry);
-        return;
-    default:
-        PrintText("=");
-        PrintValueDescription(entry);
-        return;
     }
 }
 

@@ -79,23 +79,22 @@ bool ParseFrom(const char* text, SwitchTable table, uint16_t skipCount) {
 }
 
 // Hex limits in hex, all others in decimal.
-void PrintRangeLimit(uint16_t limit, EntryKindResult kind) {
-    if (kind.Kind == SwitchKind::Hex) {
-        PrintHexValue(limit, kind.Width);
+void PrintRangeLimit(uint16_t limit, const SwitchEntry& entry) {
+    if (IsKind(entry, SwitchKind::Hex)) {
+        PrintHexValue(limit, EntryKind(entry).Width);
     } else {
         PrintDecimal(limit);
     }
 }
 
 void PrintValidRange(const SwitchEntry& entry) {
-    const EntryKindResult kind = EntryKind(entry);
-    if (kind.Kind == SwitchKind::Choice) {
+    if (IsKind(entry, SwitchKind::Choice)) {
         PrintText("one of the following choices:");
         ShowChoices(entry.Limits.Choices);
     } else {
-        PrintRangeLimit(entry.Limits.Range.Minimum, kind);
+        PrintRangeLimit(entry.Limits.Range.Minimum, entry);
         PrintText(" to ");
-        PrintRangeLimit(entry.Limits.Range.Maximum, kind);
+        PrintRangeLimit(entry.Limits.Range.Maximum, entry);
     }
 }
 

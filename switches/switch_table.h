@@ -88,6 +88,28 @@ using SwitchTable = const SwitchEntry*;
 
 inline constexpr SwitchEntry EndOfTable{0, {nullptr}, {{0, 0}}, ""};
 
+// The kinds this build's switch processor handles, named by the build in
+// KWSHIFT_SWITCH_KINDS (a program's build names those its table uses); an
+// entry of a kind left out is handled as an invalid kind code.
+namespace BuiltKinds {
+using enum SwitchKind;
+inline constexpr SwitchKind List[] = {KWSHIFT_SWITCH_KINDS};
+} // namespace BuiltKinds
+
+constexpr uint16_t KindBit(SwitchKind kind) {
+    return static_cast<uint16_t>(1u << static_cast<uint8_t>(kind));
+}
+
+consteval uint16_t BuiltKindBits() {
+    uint16_t bits = 0;
+    for (const SwitchKind kind : BuiltKinds::List) {
+        bits = static_cast<uint16_t>(bits | KindBit(kind));
+    }
+    return bits;
+}
+
+constexpr bool IsBuiltKind(SwitchKind kind) { return (BuiltKindBits() & KindBit(kind)) != 0; }
+
 struct EntryKindResult {
     SwitchKind Kind; // bits 0-3: a named kind, or an invalid code (0, 8-15)
     uint8_t Width;   // bits 4-5 kept in place: 00h, 10h, 20h or 30h
@@ -98,8 +120,9 @@ constexpr EntryKindResult EntryKind(const SwitchEntry& entry) {
             static_cast<uint8_t>(entry.Attributes & WidthMask)};
 }
 
+// False for every kind this build leaves out, so the code for it is dropped.
 constexpr bool IsKind(const SwitchEntry& entry, SwitchKind kind) {
-    return EntryKind(entry).Kind == kind;
+    return IsBuiltKind(kind) && EntryKind(entry).Kind == kind;
 }
 
 constexpr bool IsEndOfTable(const SwitchEntry& entry) { return entry.Attributes == 0; }
@@ -134,9 +157,21 @@ constexpr bool IsWellFormedTable(const SwitchEntry (&table)[N]) {
         if (IsEndOfTable(entry) || !IsUppercaseName(entry.Name)) {
             return false;
         }
-        if (!IsKind(entry, SwitchKind::Choice) && !IsKind(entry, SwitchKind::Action) &&
+        const SwitchKind kind = EntryKind(entry).Kind;
+        if (kind != SwitchKind::Choice && kind != SwitchKind::Action &&
             (entry.Attributes & Ranged) != 0 &&
             entry.Limits.Range.Minimum > entry.Limits.Range.Maximum) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// For a static_assert beside a program's table: the build compiles every kind it uses.
+template <unsigned N>
+constexpr bool UsesOnlyBuiltKinds(const SwitchEntry (&table)[N]) {
+    for (unsigned i = 0; i + 1 < N; ++i) {
+        if (!IsBuiltKind(EntryKind(table[i]).Kind)) {
             return false;
         }
     }

@@ -109,22 +109,23 @@ SwitchStatus StoreRangedValue(const SwitchEntry& entry, NumberResult number) {
 
 // The kinds that need '=' or ':' before their value.
 SwitchStatus ApplyMarkedValue(const SwitchEntry& entry, const char* value) {
-    switch (EntryKind(entry).Kind) {
-    case SwitchKind::ByteFile:
+    if (IsKind(entry, SwitchKind::ByteFile)) {
         return LoadByteFile(entry, value);
-    case SwitchKind::String:
+    }
+    if (IsKind(entry, SwitchKind::String)) {
         return StoreString(entry, value);
-    case SwitchKind::Choice: {
+    }
+    if (IsKind(entry, SwitchKind::Choice)) {
         const NumberResult choice = FindChoice(entry, value);
         return choice.Status.Failed ? choice.Status : StoreValue(entry, choice.Value);
     }
-    case SwitchKind::Hex:
+    if (IsKind(entry, SwitchKind::Hex)) {
         return StoreRangedValue(entry, ParseHex(value));
-    case SwitchKind::Decimal:
-        return StoreRangedValue(entry, ParseDecimal(value));
-    default:
-        return SwitchFailure(SwitchError::BadEntryKind);
     }
+    if (IsKind(entry, SwitchKind::Decimal)) {
+        return StoreRangedValue(entry, ParseDecimal(value));
+    }
+    return SwitchFailure(SwitchError::BadEntryKind);
 }
 
 } // namespace
