@@ -37,12 +37,7 @@ std::string IobaseRangeReport(const std::string& argument) {
            "       Valid range is one of the following choices:\r\n       320 340 360 \r\n";
 }
 
-const std::string HelpText =
-    "\r\n" + CrLf({"Valid command line switches:", "    IOBASE= One of the following choices:",
-                   "       320 340 360 ", "    HELP", "    ?", "    @ Range 0 to 1000 byte file "});
-
 const std::vector<std::string> StayAt320 = {"OUT 0300 E1", "OUT 0309 09", "OUT 0320 21"};
-const std::vector<std::string> MoveTo340 = {"OUT 0300 E1", "OUT 0309 0A", "OUT 0340 21"};
 const std::vector<std::string> MoveTo360 = {"OUT 0300 E1", "OUT 0309 0B", "OUT 0360 21"};
 
 // Blanks before text, to length bytes in all.

@@ -40,6 +40,7 @@ struct CaseFolder {
     fs::path Root;    // the conf, the log, the emulator's home
     fs::path DriveC;  // mounted as C:
     fs::path Harness; // C:\E2E
+    fs::path Floppy;  // mounted as A: when not empty
     // Typed after "C:", in order; the last runs RUNCAP.
     std::vector<std::string> Commands;
 };
@@ -51,7 +52,7 @@ CaseFolder MakeCaseFolder() {
         return {};
     }
     CaseFolder folder{
-        pattern, fs::path(pattern) / "c", fs::path(pattern) / "c" / HarnessFolder, {}};
+        pattern, fs::path(pattern) / "c", fs::path(pattern) / "c" / HarnessFolder, {}, {}};
     fs::create_directories(folder.Harness);
     return folder;
 }
@@ -67,13 +68,13 @@ bool CopyHelper(const char* name, const fs::path& to) {
 }
 
 // The commands that run the row once drive C is current.
-std::vector<std::string> Commands(const E2eCase& row) {
+std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& options) {
     std::vector<std::string> commands;
     if (row.LoadUppercaseTsr) {
         commands.push_back(std::string(HarnessFolder) + "\\UCTSR.COM");
     }
     // RUNCAP leaves handle 0 alone without STDIN.TXT: the shell's < NUL reaches the program.
-    commands.push_back(std::string(HarnessFolder) + "\\RUNCAP.COM KWSHIFT.COM" +
+    commands.push_back(std::string(HarnessFolder) + "\\RUNCAP.COM " + options.ProgramCommand +
                        (row.StandardInput == E2eStream::NullDevice ? " < NUL" : ""));
     return commands;
 }
@@ -86,8 +87,11 @@ std::string DosboxConf(const CaseFolder& folder, const DosboxOptions& options) {
          << "[speaker]\npcspeaker=false\n"
          << "[log]\nlogfile=" << (folder.Root / "dosbox.log").string() << "\nio=true\n"
          << "[autoexec]\n"
-         << "mount c \"" << folder.DriveC.string() << "\"\n"
-         << "c:\n";
+         << "mount c \"" << folder.DriveC.string() << "\"\n";
+    if (!folder.Floppy.empty()) {
+        conf << "imgmount a \"" << folder.Floppy.string() << "\" -t floppy\n";
+    }
+    conf << "c:\n";
     for (const std::string& command : folder.Commands) {
         conf << command << "\n";
     }
@@ -122,11 +126,23 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
     if (!CanExpress(row)) {
         return false;
     }
-    if (!fs::exists(options.ProgramPath)) {
-        ADD_FAILURE() << options.ProgramPath << " is missing: build the dos preset first";
-        return false;
+    for (const std::string& path :
+         {options.ProgramPath, options.FloppyImage, options.DriveCContents}) {
+        if (!path.empty() && !fs::exists(path)) {
+            ADD_FAILURE() << path << " is missing: build the dos preset first";
+            return false;
+        }
     }
-    fs::copy_file(options.ProgramPath, folder.DriveC / "KWSHIFT.COM");
+    if (!options.ProgramPath.empty()) {
+        fs::copy_file(options.ProgramPath, folder.DriveC / "KWSHIFT.COM");
+    }
+    if (!options.FloppyImage.empty()) {
+        folder.Floppy = folder.Root / "a.img";
+        fs::copy_file(options.FloppyImage, folder.Floppy);
+    }
+    if (!options.DriveCContents.empty()) {
+        fs::copy(options.DriveCContents, folder.DriveC, fs::copy_options::recursive);
+    }
     for (const E2eFile& file : row.Files) {
         if (file.Kind == E2eFileKind::Folder) {
             fs::create_directory(folder.DriveC / file.Name);
@@ -143,7 +159,7 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
                              static_cast<char>(options.MemoryParagraphs >> 8)};
         WriteFile(folder.Harness / "MEMORY.BIN", std::string(word, sizeof word));
     }
-    folder.Commands = Commands(row);
+    folder.Commands = Commands(row, options);
     return CopyHelper("RUNCAP.COM", folder.Harness) && CopyHelper("UCTSR.COM", folder.Harness);
 }
 

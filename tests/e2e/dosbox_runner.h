@@ -8,10 +8,15 @@
 #include <string>
 
 struct DosboxOptions {
-    std::string ProgramPath = KWSHIFT_COM_PATH; // the .COM to run, as KWSHIFT.COM
+    std::string ProgramPath = KWSHIFT_COM_PATH; // copied to C:\KWSHIFT.COM; empty: nothing
     uint16_t MemoryParagraphs = 0;              // memory left for it, PSP included; 0: all
     // A 386 by default: DOSBox then refuses the instructions a 486 added.
     std::string CpuType = "386";
+    // For rows that run the release: the program as RUNCAP is told to run it,
+    // and where it is found besides C:\KWSHIFT.COM.
+    std::string ProgramCommand = "KWSHIFT.COM"; // e.g. A:\KWSHIFT.COM
+    std::string FloppyImage;                    // a 1.44 MB image to mount as A:; empty: no A:
+    std::string DriveCContents;                 // a folder whose contents are copied into drive C
 };
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);

@@ -21,14 +21,14 @@ std::string Visible(const std::string& bytes) {
     return out.str();
 }
 
+} // namespace
+
 void ExpectRowResult(const E2eCase& row, const E2eResult& result) {
     EXPECT_EQ(Visible(result.Output), Visible(row.ExpectedOutput)) << "standard output";
     EXPECT_EQ(Visible(result.Error), Visible(row.ExpectedError)) << "standard error";
     EXPECT_EQ(result.ExitCode, row.ExpectedExitCode);
     EXPECT_EQ(result.Ports, row.ExpectedPorts);
 }
-
-} // namespace
 
 std::string CrLf(std::initializer_list<const char*> lines) {
     std::string text;

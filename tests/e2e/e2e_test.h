@@ -25,6 +25,9 @@ inline std::string RowTestName(const testing::TestParamInfo<E2eCase>& info) {
 #define INSTANTIATE_HOST_E2E_ROWS(prefix, rows)                                                    \
     INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowTestName)
 
+// Output, error, exit code and port writes as the row expects them.
+void ExpectRowResult(const E2eCase& row, const E2eResult& result);
+
 // CR LF text from lines: "a", "b" -> "a\r\nb\r\n".
 std::string CrLf(std::initializer_list<const char*> lines);
 
@@ -35,3 +38,10 @@ inline const std::string BannerText =
 
 // The relocation report for a base such as "0340".
 std::string RelocationText(const char* base);
+
+// What /? prints after the banner.
+inline const std::string HelpText =
+    "\r\n" + CrLf({"Valid command line switches:", "    IOBASE= One of the following choices:",
+                   "       320 340 360 ", "    HELP", "    ?", "    @ Range 0 to 1000 byte file "});
+
+inline const std::vector<std::string> MoveTo340 = {"OUT 0300 E1", "OUT 0309 0A", "OUT 0340 21"};

@@ -2,10 +2,6 @@
 
 namespace {
 
-const std::string HelpText =
-    "\r\n" + CrLf({"Valid command line switches:", "    IOBASE= One of the following choices:",
-                   "       320 340 360 ", "    HELP", "    ?", "    @ Range 0 to 1000 byte file "});
-
 std::string ErrorReport(const std::string& message, const std::string& argument) {
     return "\r\nERROR: \a" + message + " - " + argument + "\r\n";
 }
@@ -14,7 +10,6 @@ const std::string IobaseRangeReport =
     ErrorReport("Switch value not in range", "IOBASE=300") +
     "       Valid range is one of the following choices:\r\n       320 340 360 \r\n";
 
-const std::vector<std::string> MoveTo340 = {"OUT 0300 E1", "OUT 0309 0A", "OUT 0340 21"};
 const std::vector<std::string> MoveTo360 = {"OUT 0300 E1", "OUT 0309 0B", "OUT 0360 21"};
 
 // F01.TXT names F02.TXT and so on; the last one moves the adapter to 0360h.
