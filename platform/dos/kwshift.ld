@@ -18,10 +18,11 @@ SECTIONS
         KEEP(*(.startup))
         *(.text .text.*)
     }
-    .rodata : {
+    /* Nor does data: x86 reads unaligned words, and alignment only pads. */
+    .rodata : SUBALIGN(1) {
         *(.rodata .rodata.*)
     }
-    .data : {
+    .data : SUBALIGN(1) {
         *(.data .data.*)
     }
     /* The linker makes these for every link; this image has no use for them. */
@@ -37,7 +38,7 @@ SECTIONS
 
     /* The start and end symbols stay inside the section, so alignment of
        the section cannot leave them outside the area the stub zeroes. */
-    .bss (NOLOAD) : {
+    .bss (NOLOAD) : SUBALIGN(1) {
         BssStart = .;
         *(.bss .bss.*)
         *(COMMON)
