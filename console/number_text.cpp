@@ -7,11 +7,13 @@ namespace {
 // Room for ten decimal digits of a 32-bit value and the NUL.
 char NumberBuffer[12];
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 void PrintNumberBuffer(char* end) {
     *end = '\0';
     PrintText(NumberBuffer);
+}
+
+char HexDigit(uint8_t nibble) {
+    return static_cast<char>(nibble < 10 ? '0' + nibble : 'A' - 10 + nibble);
 }
 
 } // namespace
@@ -26,8 +28,8 @@ char* FormatDecimal(uint32_t value, char* destination) {
 }
 
 char* FormatHexByte(uint8_t value, char* destination) {
-    destination[0] = HexDigits[value >> 4];
-    destination[1] = HexDigits[value & 0x0F];
+    destination[0] = HexDigit(static_cast<uint8_t>(value >> 4));
+    destination[1] = HexDigit(static_cast<uint8_t>(value & 0x0F));
     return destination + 2;
 }
 

@@ -8,54 +8,38 @@ namespace {
 
 constexpr uint16_t ChoiceWrapColumn = 58;
 
-// Names longer than the area allows are printed in pieces: the line comes out
-// as if the buffer were unbounded, and nothing is written past the area.
-struct ChoiceLine {
-    uint16_t Used;   // characters in ChoiceTextArea
-    uint16_t Length; // characters in the whole line, names and blanks only
-};
+// Where the line buffer is full: what it holds is printed, so a name longer
+// than the area comes out whole and nothing is written past the area.
+char* const ChoiceAreaLast = ChoiceTextArea + ChoiceAreaSize - 1;
 
-void FlushChoiceText(ChoiceLine& line) {
-    ChoiceTextArea[line.Used] = '\0';
+void PrintChoiceText(char* end) {
+    *end = '\0';
     PrintText(ChoiceTextArea);
-    line.Used = 0;
-}
-
-void AppendChoiceChar(ChoiceLine& line, char character) {
-    if (line.Used == ChoiceAreaSize - 1) {
-        FlushChoiceText(line);
-    }
-    ChoiceTextArea[line.Used++] = character;
-    if (line.Length < ChoiceWrapColumn) {
-        ++line.Length;
-    }
-}
-
-void AppendChoiceName(ChoiceLine& line, const char* name) {
-    for (; *name != '\0'; ++name) {
-        AppendChoiceChar(line, *name);
-    }
-    AppendChoiceChar(line, ' ');
-}
-
-// One indented line of names; returns the first choice not shown on it.
-const ChoiceList* ShowChoiceLine(const ChoiceList* choice) {
-    PrintNewline();
-    PrintText(ErrorIndent);
-    ChoiceLine line{0, 0};
-    while (choice->Name[0] != '\0' && line.Length < ChoiceWrapColumn) {
-        AppendChoiceName(line, choice->Name);
-        ++choice;
-    }
-    FlushChoiceText(line);
-    return choice;
 }
 
 } // namespace
 
-void ShowChoices(const ChoiceList* choices) {
-    const ChoiceList* choice = choices;
+// One indented line at a time: names, each with its blank, until the line
+// reaches the wrap column.
+void ShowChoices(const ChoiceList* choice) {
     do {
-        choice = ShowChoiceLine(choice);
+        PrintNewline();
+        PrintText(ErrorIndent);
+        char* next = ChoiceTextArea;
+        uint16_t column = 0; // counted up to the wrap column only
+        for (; choice->Name[0] != '\0' && column < ChoiceWrapColumn; ++choice) {
+            const char* name = choice->Name;
+            do {
+                if (next == ChoiceAreaLast) {
+                    PrintChoiceText(next);
+                    next = ChoiceTextArea;
+                }
+                *next++ = *name != '\0' ? *name : ' ';
+                if (column < ChoiceWrapColumn) {
+                    ++column;
+                }
+            } while (*name++ != '\0');
+        }
+        PrintChoiceText(next);
     } while (choice->Name[0] != '\0');
 }
