@@ -1,18 +1,32 @@
-// Test rows show by their Name (or Case) in gtest's listings and failure messages,
-// instead of as raw bytes. For rows declared in a test file's unnamed
-// namespace, which is this one too, so argument-dependent lookup finds it.
+// Test rows show by their Name in gtest's listings, failure messages and test
+// names, instead of as raw bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
+#include <string>
+
+template <class Row>
+concept NamedRow = requires(const Row& row, std::ostream& out) {
+    out << row.Name;
+};
+
+// Argument-dependent lookup finds it for rows at namespace scope, and through
+// the using-declaration below for rows in a test file's unnamed namespace.
+template <NamedRow Row>
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.Name;
+}
 
 namespace {
-
-template <class Row>
-requires requires(const Row& row, std::ostream& out) { out << row.Name; }
-[[maybe_unused]] void PrintTo(const Row& row, std::ostream* out) { *out << row.Name; }
-
-template <class Row>
-requires requires(const Row& row, std::ostream& out) { out << row.Case; }
-[[maybe_unused]] void PrintTo(const Row& row, std::ostream* out) { *out << row.Case; }
-
+using ::PrintTo;
 } // namespace
+
+// Names a parameterised case after its row.
+struct RowName {
+    template <NamedRow Row>
+    std::string operator()(const testing::TestParamInfo<Row>& info) const {
+        return info.param.Name;
+    }
+};

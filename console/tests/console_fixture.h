@@ -1,8 +1,9 @@
-// Resets the fake platform and the channel settings before each console test.
+// Every console test starts from the program's start-up settings.
 #pragma once
 
 #include "console/channels.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/program_state.h"
 #include "tests/row_printing.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,7 @@
 
 class ConsoleTest : public testing::Test {
   protected:
-    void SetUp() override {
-        ResetFake();
-        InputHandle = 0;
-        NormalHandle = 1;
-        ErrorHandle = 2;
-        CurrentChannel = 1;
-    }
+    void SetUp() override { ResetProgramState(); }
 
     // The bytes of each WriteHandle call on one handle, in order.
     static std::vector<std::string> WritesTo(uint16_t handle) {

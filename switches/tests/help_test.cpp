@@ -16,7 +16,7 @@ constexpr SwitchEntry ChoiceEntry(uint8_t attributes, const char* name) {
 }
 
 struct HelpRow {
-    const char* Case;
+    const char* Name;
     SwitchEntry Switch;
     const char* Lines;
 };
@@ -60,9 +60,7 @@ TEST_P(HelpEntryTest, ListsTheEntryOnTheNormalChannel) {
     EXPECT_EQ(WrittenTo(2), "");
 }
 
-std::string HelpRowName(const testing::TestParamInfo<HelpRow>& row) { return row.param.Case; }
-
-INSTANTIATE_TEST_SUITE_P(Kinds, HelpEntryTest, testing::ValuesIn(HelpRows), HelpRowName);
+INSTANTIATE_TEST_SUITE_P(Kinds, HelpEntryTest, testing::ValuesIn(HelpRows), RowName());
 
 using HelpListingTest = ConsoleTest;
 

@@ -3,6 +3,7 @@
 #include "console/tests/console_fixture.h"
 #include "platform/services.h"
 #include "switches/tokenizer.h"
+#include "tests/expected_texts.h"
 
 #include <string.h>
 
@@ -53,7 +54,6 @@ class ParseTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
-        PromptsEnabled = true;
         Num = HexWord = Neg = Picked = 0;
         HexByte = FlagSet = 0;
         memset(IndirectText, 0, sizeof IndirectText);
@@ -74,17 +74,13 @@ class ParseTest : public ConsoleTest {
     }
 };
 
-std::string Report(const char* message, const char* argument) {
-    return std::string("\r\nERROR: \a") + message + " - " + argument + "\r\n";
-}
-
 std::string RangeReport(const char* argument, const std::string& range) {
-    return Report("Switch value not in range", argument) + "       Valid range is " + range +
+    return ErrorReport("Switch value not in range", argument) + "       Valid range is " + range +
            "\r\n";
 }
 
 struct ReportRow {
-    const char* Case;
+    const char* Name;
     const char* Tail;
     uint8_t ActionCode; // what the action routine fails with, when it is called
     std::string Error;
@@ -99,13 +95,14 @@ const ReportRow ReportRows[] = {
     {"UnrangedOverflowShowsItsZeroLimits", " /NEG=70000", 0, RangeReport("NEG=70000", "0 to 0")},
     {"ChoiceListsItsNames", " /C=360", 0,
      RangeReport("C=360", "one of the following choices:\r\n       320 340 ")},
-    {"UnknownName", " /X", 0, Report("Illegal switch", "X")},
-    {"MissingValue", " /NUM", 0, Report("Illegal character after switch name", "NUM")},
-    {"IllegalDigit", " /NUM=1A", 0, Report("Illegal digit in switch value", "NUM=1A")},
-    {"BadEntryKind", " /BAD=1", 0, Report("Internal switch entry type is bad", "BAD=1")},
-    {"MissingIndirectFile", " /@NONE.TXT", 0, Report("Cannot open indirect file", "@NONE.TXT")},
-    {"Ambiguous", " /N=5", 0, Report("Switch is ambiguous", "N=5")},
-    {"ActionFails", " /ACT", 6, Report("Cannot perform special action", "ACT")},
+    {"UnknownName", " /X", 0, ErrorReport("Illegal switch", "X")},
+    {"MissingValue", " /NUM", 0, ErrorReport("Illegal character after switch name", "NUM")},
+    {"IllegalDigit", " /NUM=1A", 0, ErrorReport("Illegal digit in switch value", "NUM=1A")},
+    {"BadEntryKind", " /BAD=1", 0, ErrorReport("Internal switch entry type is bad", "BAD=1")},
+    {"MissingIndirectFile", " /@NONE.TXT", 0,
+     ErrorReport("Cannot open indirect file", "@NONE.TXT")},
+    {"Ambiguous", " /N=5", 0, ErrorReport("Switch is ambiguous", "N=5")},
+    {"ActionFails", " /ACT", 6, ErrorReport("Cannot perform special action", "ACT")},
     {"ActionCodeAboveSevenHasAnEmptyMessage", " /ACT=go", 9, "\r\nERROR: \a - ACT=GO\r\n"},
     {"ActionCode255", " /ACT", 255, "\r\nERROR: \a - ACT\r\n"},
     {"ActionOutOfRangeShowsItsZeroLimits", " /ACT", 2, RangeReport("ACT", "0 to 0")},
@@ -122,9 +119,7 @@ TEST_P(ReportTest, FirstFailureIsReportedOnStandardErrorOnly) {
     EXPECT_EQ(NormalHandle, 1);
 }
 
-std::string ReportRowName(const testing::TestParamInfo<ReportRow>& row) { return row.param.Case; }
-
-INSTANTIATE_TEST_SUITE_P(Reports, ReportTest, testing::ValuesIn(ReportRows), ReportRowName);
+INSTANTIATE_TEST_SUITE_P(Reports, ReportTest, testing::ValuesIn(ReportRows), RowName());
 
 TEST_F(ParseTest, ReportGoesToWhateverTheErrorHandleIs) {
     ErrorHandle = 6;
@@ -191,7 +186,7 @@ TEST_F(ParseTest, SkipCountDiscardsLeadingArguments) {
     EXPECT_TRUE(Parse(" FIRST SECOND /NUM=50", 2));
     EXPECT_EQ(Num, 50);
     EXPECT_FALSE(Parse(" FIRST SECOND /NUM=60", 1));
-    EXPECT_EQ(WrittenTo(2), Report("Illegal switch", "SECOND"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Illegal switch", "SECOND"));
     EXPECT_TRUE(Parse(" ONLY", 5));
 }
 
@@ -283,20 +278,20 @@ TEST_F(ParseTest, SeventeenthIndirectFileIsRefused) {
     AddChain(17);
     EXPECT_FALSE(Parse(" @F01.TXT"));
     EXPECT_EQ(Num, 0);
-    EXPECT_EQ(WrittenTo(2), Report("Cannot open indirect file", "@F17.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@F17.TXT"));
     EXPECT_EQ(NormalHandle, 1);
 }
 
 TEST_F(ParseTest, LoopingChainEndsWithAReport) {
     AddFile("SELF.TXT", "NUM=100 @SELF.TXT");
     EXPECT_FALSE(Parse(" @SELF.TXT"));
-    EXPECT_EQ(WrittenTo(2), Report("Cannot open indirect file", "@SELF.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@SELF.TXT"));
 
     Fake().Writes.clear();
     AddFile("A.TXT", "@B.TXT");
     AddFile("B.TXT", "; back again\r\n@A.TXT");
     EXPECT_FALSE(ParseSwitchText("@A.TXT", TestSwitches, 0));
-    EXPECT_EQ(WrittenTo(2), Report("Cannot open indirect file", "@A.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@A.TXT"));
     EXPECT_EQ(Fake().OpenFiles.size(), 0u) << "every file opened is closed";
 }
 

@@ -4,6 +4,7 @@
 #include "switches/parse.h"
 #include "switches/tests/switch_test_support.h"
 #include "switches/tokenizer.h"
+#include "tests/expected_texts.h"
 
 #include <string.h>
 
@@ -50,10 +51,8 @@ class PromptFixtureBase : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
-        PromptsEnabled = true;
         NormalHandle = ErrorHandle;
     }
-    void TearDown() override { PromptsEnabled = true; }
 };
 
 // Guard bytes after the capacity and its NUL show a write past the buffer.
@@ -74,8 +73,6 @@ struct NotPromptRow {
     const char* Name;
     std::string Argument;
 };
-
-void PrintTo(const NotPromptRow& row, std::ostream* out) { *out << row.Name; }
 
 class NotAPromptTest : public testing::WithParamInterface<NotPromptRow>,
                        public PromptFixtureBase {};
@@ -116,8 +113,6 @@ struct PromptRow {
     bool InputFails = false;
     uint16_t Channel = 1; // CurrentChannel when the prompt comes
 };
-
-void PrintTo(const PromptRow& row, std::ostream* out) { *out << row.Name; }
 
 class AnswerPromptTest : public testing::WithParamInterface<PromptRow>, public PromptFixtureBase {};
 
@@ -297,8 +292,6 @@ struct TokenRow {
     bool Prompts = true;
 };
 
-void PrintTo(const TokenRow& row, std::ostream* out) { *out << row.Name; }
-
 class PromptArgumentTest : public testing::WithParamInterface<TokenRow>,
                            public PromptFixtureBase {};
 
@@ -390,8 +383,6 @@ struct ParseRow {
     std::vector<uint16_t> ReadCounts = {128};
 };
 
-void PrintTo(const ParseRow& row, std::ostream* out) { *out << row.Name; }
-
 class PromptParseTest : public testing::WithParamInterface<ParseRow>, public PromptFixtureBase {
   protected:
     void SetUp() override {
@@ -402,10 +393,6 @@ class PromptParseTest : public testing::WithParamInterface<ParseRow>, public Pro
         memset(Name, 0, sizeof Name);
     }
 };
-
-std::string Report(const char* message, const char* argument) {
-    return std::string("\r\nERROR: \a") + message + " - " + argument + "\r\n";
-}
 
 const std::string Masks4 = Mask + Mask + Mask + Mask;
 
@@ -432,140 +419,140 @@ TEST_P(PromptParseTest, ParsesTheReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parse, PromptParseTest,
-    testing::Values(ParseRow{.Name = "TypedSwitch",
-                             .Tail = " ?'Switch: '",
-                             .Succeeds = true,
-                             .Output = "Switch: ",
-                             .Error = "",
-                             .Stream = "iobase=360\r\n",
-                             .Base = 0x0360},
-                    ParseRow{.Name = "HiddenSwitchSplitsChannels",
-                             .Tail = " ^'Switch: '",
-                             .Succeeds = true,
-                             .Output = "Switch: " + Mask + Erase + Masks4,
-                             .Error = "\r\n",
-                             .Keys = "h\bHELP\r",
-                             .Help = 1,
-                             .ReadCounts = {}},
-                    ParseRow{.Name = "PromptAfterOutputGoesToStandardError",
-                             .Tail = " ^'First: ' ?'Second: '",
-                             .Succeeds = true,
-                             .Output = "First: " + Masks4,
-                             .Error = "\r\nSecond: ",
-                             .Stream = "iobase=340\r\n",
-                             .Keys = "help\r",
-                             .Base = 0x0340,
-                             .Help = 1},
-                    ParseRow{.Name = "TypedChoiceValue",
-                             .Tail = " IOBASE=?'Base: '",
-                             .Succeeds = true,
-                             .Output = "Base: ",
-                             .Error = "",
-                             .Stream = "340\r\n",
-                             .Base = 0x0340},
-                    ParseRow{.Name = "HiddenChoiceValue",
-                             .Tail = " /IOBASE:^\"Base: \"",
-                             .Succeeds = true,
-                             .Output = "Base: " + Mask + Mask + Mask,
-                             .Error = "\r\n",
-                             .Keys = "360\r",
-                             .Base = 0x0360,
-                             .ReadCounts = {}},
-                    ParseRow{.Name = "ChoiceValueWithLoneCrNotInRange",
-                             .Tail = " IOBASE=?'Base: '",
-                             .Succeeds = false,
-                             .Output = "Base: ",
-                             .Error = Report("Switch value not in range", "IOBASE=?'Base: '"),
-                             .Stream = "340\r"},
-                    ParseRow{.Name = "StringValueReadToItsMaximum",
-                             .Tail = " NAME=?'N: '",
-                             .Succeeds = true,
-                             .Output = "N: ",
-                             .Error = "",
-                             .Stream = "abcdefghijklmnop\r\n",
-                             .NameValue = "ABCDEFGHIJ",
-                             .ReadCounts = {10}},
-                    ParseRow{.Name = "HiddenStringValueBeepsWhenFull",
-                             .Tail = " NAME=^'N: '",
-                             .Succeeds = true,
-                             .Output = "N: " + std::string(10, '\x04') + Beep + Beep,
-                             .Error = "\r\n",
-                             .Keys = "abcdefghijkl\r",
-                             .NameValue = "ABCDEFGHIJ",
-                             .ReadCounts = {}},
-                    ParseRow{.Name = "SwitchCharInReplyIsIllegal",
-                             .Tail = " ?'Switch: '",
-                             .Succeeds = false,
-                             .Output = "Switch: ",
-                             .Error = Report("Illegal switch", "/IOBASE=360"),
-                             .Stream = "/IOBASE=360\r\n"},
-                    ParseRow{.Name = "RestOfReplyNeverLookedAt",
-                             .Tail = " ?'Switch: '",
-                             .Succeeds = true,
-                             .Output = "Switch: ",
-                             .Error = "",
-                             .Stream = "IOBASE=360 HELP\r\n",
-                             .Base = 0x0360},
-                    ParseRow{.Name = "EmptyReplyEndsTheParse",
-                             .Tail = " ?'Switch: ' /HELP",
-                             .Succeeds = true,
-                             .Output = "Switch: ",
-                             .Error = "",
-                             .Stream = "\r\n"},
-                    ParseRow{.Name = "EmptyHiddenReplyEndsTheParse",
-                             .Tail = " ^'Switch: ' /HELP",
-                             .Succeeds = true,
-                             .Output = "Switch: ",
-                             .Error = "\r\n",
-                             .Keys = "\r",
-                             .ReadCounts = {}},
-                    // A report never shows hidden keys: it names the prompt as written.
-                    ParseRow{.Name = "HiddenReplyNotPrintedInReport",
-                             .Tail = " ^'Switch: '",
-                             .Succeeds = false,
-                             .Output = "Switch: " + std::string(6, '\x04'),
-                             .Error = "\r\n" + Report("Illegal switch", "^'Switch: '"),
-                             .Keys = "secret\r",
-                             .ReadCounts = {}},
-                    ParseRow{.Name = "HiddenReplyWithTypedValueNotPrintedInReport",
-                             .Tail = " ^\"Switch: \"",
-                             .Succeeds = false,
-                             .Output = "Switch: " + std::string(13, '\x04'),
-                             .Error = "\r\nB: " +
-                                      Report("Switch value not in range", "^\"Switch: \""),
-                             .Stream = "999\r\n",
-                             .Keys = "iobase=?'B: '\r"},
-                    // Only a hidden reply is replaced: a typed one is shown as it came.
-                    ParseRow{.Name = "TypedReplyWithHiddenValueShownInReport",
-                             .Tail = " ?'Switch: '",
-                             .Succeeds = false,
-                             .Output = "Switch: B: " + Mask + Mask + Mask,
-                             .Error = "\r\n" + Report("Switch value not in range", "IOBASE=^'B: '"),
-                             .Stream = "iobase=^'b: '\r\n",
-                             .Keys = "999\r"},
-                    ParseRow{.Name = "TypedReplyAfterHiddenOneShownInReport",
-                             .Tail = " ^'First: ' ?'Second: '",
-                             .Succeeds = false,
-                             .Output = "First: " + Masks4,
-                             .Error = "\r\nSecond: " + Report("Illegal switch", "/X"),
-                             .Stream = "/x\r\n",
-                             .Keys = "help\r",
-                             .Help = 1},
-                    ParseRow{.Name = "WrittenArgumentAfterHiddenOneShownInReport",
-                             .Tail = " ^'First: ' /x",
-                             .Succeeds = false,
-                             .Output = "First: " + Masks4,
-                             .Error = "\r\n" + Report("Illegal switch", "X"),
-                             .Keys = "help\r",
-                             .Help = 1,
-                             .ReadCounts = {}},
-                    ParseRow{.Name = "ErrorThenNoPrompt",
-                             .Tail = " /X ?'Switch: '",
-                             .Succeeds = false,
-                             .Output = "",
-                             .Error = Report("Illegal switch", "X"),
-                             .Stream = "help\r\n",
-                             .ReadCounts = {}}),
+    testing::Values(
+        ParseRow{.Name = "TypedSwitch",
+                 .Tail = " ?'Switch: '",
+                 .Succeeds = true,
+                 .Output = "Switch: ",
+                 .Error = "",
+                 .Stream = "iobase=360\r\n",
+                 .Base = 0x0360},
+        ParseRow{.Name = "HiddenSwitchSplitsChannels",
+                 .Tail = " ^'Switch: '",
+                 .Succeeds = true,
+                 .Output = "Switch: " + Mask + Erase + Masks4,
+                 .Error = "\r\n",
+                 .Keys = "h\bHELP\r",
+                 .Help = 1,
+                 .ReadCounts = {}},
+        ParseRow{.Name = "PromptAfterOutputGoesToStandardError",
+                 .Tail = " ^'First: ' ?'Second: '",
+                 .Succeeds = true,
+                 .Output = "First: " + Masks4,
+                 .Error = "\r\nSecond: ",
+                 .Stream = "iobase=340\r\n",
+                 .Keys = "help\r",
+                 .Base = 0x0340,
+                 .Help = 1},
+        ParseRow{.Name = "TypedChoiceValue",
+                 .Tail = " IOBASE=?'Base: '",
+                 .Succeeds = true,
+                 .Output = "Base: ",
+                 .Error = "",
+                 .Stream = "340\r\n",
+                 .Base = 0x0340},
+        ParseRow{.Name = "HiddenChoiceValue",
+                 .Tail = " /IOBASE:^\"Base: \"",
+                 .Succeeds = true,
+                 .Output = "Base: " + Mask + Mask + Mask,
+                 .Error = "\r\n",
+                 .Keys = "360\r",
+                 .Base = 0x0360,
+                 .ReadCounts = {}},
+        ParseRow{.Name = "ChoiceValueWithLoneCrNotInRange",
+                 .Tail = " IOBASE=?'Base: '",
+                 .Succeeds = false,
+                 .Output = "Base: ",
+                 .Error = ErrorReport("Switch value not in range", "IOBASE=?'Base: '"),
+                 .Stream = "340\r"},
+        ParseRow{.Name = "StringValueReadToItsMaximum",
+                 .Tail = " NAME=?'N: '",
+                 .Succeeds = true,
+                 .Output = "N: ",
+                 .Error = "",
+                 .Stream = "abcdefghijklmnop\r\n",
+                 .NameValue = "ABCDEFGHIJ",
+                 .ReadCounts = {10}},
+        ParseRow{.Name = "HiddenStringValueBeepsWhenFull",
+                 .Tail = " NAME=^'N: '",
+                 .Succeeds = true,
+                 .Output = "N: " + std::string(10, '\x04') + Beep + Beep,
+                 .Error = "\r\n",
+                 .Keys = "abcdefghijkl\r",
+                 .NameValue = "ABCDEFGHIJ",
+                 .ReadCounts = {}},
+        ParseRow{.Name = "SwitchCharInReplyIsIllegal",
+                 .Tail = " ?'Switch: '",
+                 .Succeeds = false,
+                 .Output = "Switch: ",
+                 .Error = ErrorReport("Illegal switch", "/IOBASE=360"),
+                 .Stream = "/IOBASE=360\r\n"},
+        ParseRow{.Name = "RestOfReplyNeverLookedAt",
+                 .Tail = " ?'Switch: '",
+                 .Succeeds = true,
+                 .Output = "Switch: ",
+                 .Error = "",
+                 .Stream = "IOBASE=360 HELP\r\n",
+                 .Base = 0x0360},
+        ParseRow{.Name = "EmptyReplyEndsTheParse",
+                 .Tail = " ?'Switch: ' /HELP",
+                 .Succeeds = true,
+                 .Output = "Switch: ",
+                 .Error = "",
+                 .Stream = "\r\n"},
+        ParseRow{.Name = "EmptyHiddenReplyEndsTheParse",
+                 .Tail = " ^'Switch: ' /HELP",
+                 .Succeeds = true,
+                 .Output = "Switch: ",
+                 .Error = "\r\n",
+                 .Keys = "\r",
+                 .ReadCounts = {}},
+        // A report never shows hidden keys: it names the prompt as written.
+        ParseRow{.Name = "HiddenReplyNotPrintedInReport",
+                 .Tail = " ^'Switch: '",
+                 .Succeeds = false,
+                 .Output = "Switch: " + std::string(6, '\x04'),
+                 .Error = "\r\n" + ErrorReport("Illegal switch", "^'Switch: '"),
+                 .Keys = "secret\r",
+                 .ReadCounts = {}},
+        ParseRow{.Name = "HiddenReplyWithTypedValueNotPrintedInReport",
+                 .Tail = " ^\"Switch: \"",
+                 .Succeeds = false,
+                 .Output = "Switch: " + std::string(13, '\x04'),
+                 .Error = "\r\nB: " + ErrorReport("Switch value not in range", "^\"Switch: \""),
+                 .Stream = "999\r\n",
+                 .Keys = "iobase=?'B: '\r"},
+        // Only a hidden reply is replaced: a typed one is shown as it came.
+        ParseRow{.Name = "TypedReplyWithHiddenValueShownInReport",
+                 .Tail = " ?'Switch: '",
+                 .Succeeds = false,
+                 .Output = "Switch: B: " + Mask + Mask + Mask,
+                 .Error = "\r\n" + ErrorReport("Switch value not in range", "IOBASE=^'B: '"),
+                 .Stream = "iobase=^'b: '\r\n",
+                 .Keys = "999\r"},
+        ParseRow{.Name = "TypedReplyAfterHiddenOneShownInReport",
+                 .Tail = " ^'First: ' ?'Second: '",
+                 .Succeeds = false,
+                 .Output = "First: " + Masks4,
+                 .Error = "\r\nSecond: " + ErrorReport("Illegal switch", "/X"),
+                 .Stream = "/x\r\n",
+                 .Keys = "help\r",
+                 .Help = 1},
+        ParseRow{.Name = "WrittenArgumentAfterHiddenOneShownInReport",
+                 .Tail = " ^'First: ' /x",
+                 .Succeeds = false,
+                 .Output = "First: " + Masks4,
+                 .Error = "\r\n" + ErrorReport("Illegal switch", "X"),
+                 .Keys = "help\r",
+                 .Help = 1,
+                 .ReadCounts = {}},
+        ParseRow{.Name = "ErrorThenNoPrompt",
+                 .Tail = " /X ?'Switch: '",
+                 .Succeeds = false,
+                 .Output = "",
+                 .Error = ErrorReport("Illegal switch", "X"),
+                 .Stream = "help\r\n",
+                 .ReadCounts = {}}),
     RowName());
 
 TEST_F(PromptParseTest, BareQuestionMarkIsTheHelpSwitch) {

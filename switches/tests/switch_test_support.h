@@ -5,6 +5,7 @@
 #include "platform/fake/fake_platform.h"
 #include "switches/switch_table.h"
 #include "switches/tokenizer.h"
+#include "tests/program_state.h"
 #include "tests/row_printing.h"
 
 #include <gtest/gtest.h>
@@ -40,26 +41,14 @@ inline std::string BytesAt(const void* address, size_t count) {
     return std::string(static_cast<const char*>(address), count);
 }
 
-// Every test starts from a clean fake platform with prompts on.
+// Every test starts from the program's start-up settings.
 template <class Base>
 class SwitchFixtureOf : public Base {
   protected:
-    void SetUp() override {
-        ResetFake();
-        PromptsEnabled = true;
-    }
-    void TearDown() override { PromptsEnabled = true; }
+    void SetUp() override { ResetProgramState(); }
 };
 
 using SwitchFixture = SwitchFixtureOf<testing::Test>;
 
 template <class Row>
 using SwitchRowFixture = SwitchFixtureOf<testing::TestWithParam<Row>>;
-
-// Names a parameterised case after its row.
-struct RowName {
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row>& info) const {
-        return info.param.Name;
-    }
-};

@@ -28,18 +28,6 @@ std::string AsciiUppercase(std::string text) {
     return text;
 }
 
-std::string ErrorReport(const std::string& message, const std::string& argument) {
-    return "\r\nERROR: \a" + message + " - " + argument + "\r\n";
-}
-
-std::string IobaseRangeReport(const std::string& argument) {
-    return ErrorReport("Switch value not in range", argument) +
-           "       Valid range is one of the following choices:\r\n       320 340 360 \r\n";
-}
-
-const std::vector<std::string> StayAt320 = {"OUT 0300 E1", "OUT 0309 09", "OUT 0320 21"};
-const std::vector<std::string> MoveTo360 = {"OUT 0300 E1", "OUT 0309 0B", "OUT 0360 21"};
-
 // Blanks before text, to length bytes in all.
 std::string PaddedTo(size_t length, const std::string& text) {
     return std::string(length - text.size(), ' ') + text;
@@ -191,13 +179,13 @@ const E2eCase BothBuildRows[] = {
     {.Name = "NullInputForTypedSwitch",
      .Tail = " ?'Switch: ' /IOBASE=340",
      .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
-     .ExpectedPorts = StayAt320,
+     .ExpectedPorts = MoveTo320,
      .StandardInput = E2eStream::NullDevice},
     {.Name = "NullInputForHiddenSwitch",
      .Tail = " ^'Switch: ' /IOBASE=340",
      .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
      .ExpectedError = "\r\n",
-     .ExpectedPorts = StayAt320,
+     .ExpectedPorts = MoveTo320,
      .StandardInput = E2eStream::NullDevice},
     // Replies longer than the argument they stand for.
     {.Name = "TypedReplyPastTheCapacity",
@@ -255,13 +243,13 @@ const E2eCase HostOnlyRows[] = {
     {.Name = "ClosedInputForTypedSwitch",
      .Tail = " ?'Switch: ' /IOBASE=340",
      .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
-     .ExpectedPorts = StayAt320,
+     .ExpectedPorts = MoveTo320,
      .StandardInput = E2eStream::Closed},
     {.Name = "ClosedInputForHiddenSwitch",
      .Tail = " ^'Switch: ' /IOBASE=340",
      .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
      .ExpectedError = "\r\n",
-     .ExpectedPorts = StayAt320,
+     .ExpectedPorts = MoveTo320,
      .StandardInput = E2eStream::Closed},
     {.Name = "ClosedInputForTypedValue",
      .Tail = " /IOBASE=?'Base: '",
@@ -275,7 +263,7 @@ const E2eCase HostOnlyRows[] = {
      .Tail = " /@CMD.TXT",
      .Files = {{"CMD.TXT", PaddedTo(IndirectFileLimit, "?'Switch: '") + "iobase=360\r\n"}},
      .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
-     .ExpectedPorts = StayAt320,
+     .ExpectedPorts = MoveTo320,
      .StandardInput = E2eStream::Closed},
 
     // Standard output lost: the adapter still moves, errors still show.

@@ -70,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Harness, DosboxTail,
                                          TailRow{"Bytes01To7F", Bytes(0x01, 0x7F)},
                                          TailRow{"Bytes80ToFE", Bytes(0x80, 0xFE)},
                                          TailRow{"FullOfFF", std::string(127, '\xFF')}),
-                         [](const testing::TestParamInfo<TailRow>& row) {
-                             return std::string(row.param.Name);
-                         });
+                         RowName());
 
 TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
     const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
@@ -96,12 +94,6 @@ TEST(DosboxPlatform, DosCheckPasses) {
                              "ReadHandle of a closed handle: ok\r\n");
     EXPECT_EQ(result.ExitCode, 0);
 }
-
-std::string ErrorReport(const std::string& message, const std::string& argument) {
-    return "\r\nERROR: \a" + message + " - " + argument + "\r\n";
-}
-
-const std::vector<std::string> MoveTo320 = {"OUT 0300 E1", "OUT 0309 09", "OUT 0320 21"};
 
 enum class Memory { All, FootprintLessOne, Footprint };
 

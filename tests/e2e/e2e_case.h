@@ -65,6 +65,3 @@ E2eResult RunOnHost(const E2eCase& row);
 // reading, say); empty when it can.
 std::string HostSkipReason(const E2eCase& row);
 E2eResult RunInDosbox(const E2eCase& row);
-
-// Gtest-friendly name of a row.
-inline std::string RowName(const E2eCase& row) { return row.Name; }

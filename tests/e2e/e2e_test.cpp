@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_test.h"
 
+#include "tests/e2e/switch_rows.h"
+
 #include <iomanip>
 #include <sstream>
 
@@ -30,23 +32,6 @@ void ExpectRowResult(const E2eCase& row, const E2eResult& result) {
     EXPECT_EQ(result.Ports, row.ExpectedPorts);
 }
 
-std::string CrLf(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
-std::string RelocationText(const char* base) {
-    return "\r\n" + CrLf({"The Kelpwire adapter at IOBASE 0300h has been temporarily relocated to",
-                          ("IOBASE " + std::string(base) +
-                           "h.  You must now run KWCONFIG and select manual configuration")
-                              .c_str(),
-                          "to make a permanent change to the adapter IOBASE."});
-}
-
 TEST_P(HostRun, MatchesExpected) {
     const E2eCase& row = GetParam();
     if (const std::string reason = HostSkipReason(row); !reason.empty()) {
@@ -55,17 +40,13 @@ TEST_P(HostRun, MatchesExpected) {
     const E2eResult result = RunOnHost(row);
     ExpectRowResult(row, result);
     // Only the host sees the interrupt mask: every port write lies inside it.
-    if (!row.ExpectedPorts.empty()) {
-        std::vector<std::string> masked{"CLI"};
-        masked.insert(masked.end(), row.ExpectedPorts.begin(), row.ExpectedPorts.end());
-        masked.push_back("STI");
-        EXPECT_EQ(result.Log, masked);
-    } else {
-        EXPECT_TRUE(result.Log.empty());
-    }
+    EXPECT_EQ(result.Log, InsideInterruptMask(row.ExpectedPorts));
 }
 
 TEST_P(DosboxRun, MatchesExpected) {
     const E2eCase& row = GetParam();
     ExpectRowResult(row, RunInDosbox(row));
 }
+
+// The unit tests run the same table over the fake platform.
+INSTANTIATE_E2E_ROWS(Switches, SwitchRows);

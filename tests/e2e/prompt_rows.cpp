@@ -6,14 +6,6 @@ namespace {
 
 std::string Masks(size_t count) { return std::string(count, '\x04'); }
 
-std::string ErrorReport(const std::string& message, const std::string& argument) {
-    return "\r\nERROR: \a" + message + " - " + argument + "\r\n";
-}
-
-const std::vector<std::string> StayAt320 = {"OUT 0300 E1", "OUT 0309 09", "OUT 0320 21"};
-const std::vector<std::string> MoveTo340 = {"OUT 0300 E1", "OUT 0309 0A", "OUT 0340 21"};
-const std::vector<std::string> MoveTo360 = {"OUT 0300 E1", "OUT 0309 0B", "OUT 0360 21"};
-
 const E2eCase PromptRows[] = {
     {.Name = "TypedSwitch",
      .Tail = " ?'Switch: '",
@@ -54,7 +46,7 @@ const E2eCase PromptRows[] = {
      .HasInput = true,
      .Input = "",
      .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
-     .ExpectedPorts = StayAt320},
+     .ExpectedPorts = MoveTo320},
     {.Name = "HiddenSwitch",
      .Tail = " ^'Switch: '",
      .HasInput = true,
@@ -83,7 +75,7 @@ const E2eCase PromptRows[] = {
      .Input = "",
      .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
      .ExpectedError = "\r\n",
-     .ExpectedPorts = StayAt320},
+     .ExpectedPorts = MoveTo320},
     // The hidden reply takes the input up to its CR and no further; the typed
     // reply after it, like its prompt, goes where the CR LF went.
     {.Name = "HiddenThenTypedShareTheInput",

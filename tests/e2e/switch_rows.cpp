@@ -1,16 +1,10 @@
-#include "tests/e2e/e2e_test.h"
+#include "tests/e2e/switch_rows.h"
+
+#include "tests/expected_texts.h"
+
+#include <string>
 
 namespace {
-
-std::string ErrorReport(const std::string& message, const std::string& argument) {
-    return "\r\nERROR: \a" + message + " - " + argument + "\r\n";
-}
-
-const std::string IobaseRangeReport =
-    ErrorReport("Switch value not in range", "IOBASE=300") +
-    "       Valid range is one of the following choices:\r\n       320 340 360 \r\n";
-
-const std::vector<std::string> MoveTo360 = {"OUT 0300 E1", "OUT 0309 0B", "OUT 0360 21"};
 
 // F01.TXT names F02.TXT and so on; the last one moves the adapter to 0360h.
 std::vector<E2eFile> IndirectChain(int length) {
@@ -25,10 +19,17 @@ std::vector<E2eFile> IndirectChain(int length) {
     return files;
 }
 
-const E2eCase SwitchRows[] = {
+} // namespace
+
+const std::vector<E2eCase> SwitchRows = {
+    {.Name = "NoSwitchesMovesToDefaultBase",
+     .Tail = "",
+     .ExpectedOutput = BannerText + RelocationText("0320"),
+     .ExpectedPorts = MoveTo320},
     {.Name = "HelpSlashQuestion", .Tail = " /?", .ExpectedOutput = BannerText + HelpText},
     {.Name = "HelpWord", .Tail = " /HELP", .ExpectedOutput = BannerText + HelpText},
     {.Name = "HelpAbbreviated", .Tail = " /H", .ExpectedOutput = BannerText + HelpText},
+    {.Name = "HelpAbbreviatedInLowercase", .Tail = " /h", .ExpectedOutput = BannerText + HelpText},
     {.Name = "HelpWithoutSwitchChar", .Tail = " ?", .ExpectedOutput = BannerText + HelpText},
     {.Name = "HelpWinsOverIobase",
      .Tail = " /HELP /IOBASE=340",
@@ -41,7 +42,7 @@ const E2eCase SwitchRows[] = {
     {.Name = "IobaseOutOfRange",
      .Tail = " /IOBASE=300",
      .ExpectedOutput = BannerText,
-     .ExpectedError = IobaseRangeReport,
+     .ExpectedError = IobaseRangeReport("IOBASE=300"),
      .ExpectedExitCode = 1},
     {.Name = "JunkAfterIobase",
      .Tail = " /IOBASE=340 junk",
@@ -64,6 +65,10 @@ const E2eCase SwitchRows[] = {
      .ExpectedPorts = MoveTo360},
     {.Name = "IobaseAbbreviatedWithColon",
      .Tail = " /I:340",
+     .ExpectedOutput = BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "IobaseAbbreviatedInLowercaseWithColon",
+     .Tail = " /i:340",
      .ExpectedOutput = BannerText + RelocationText("0340"),
      .ExpectedPorts = MoveTo340},
     {.Name = "LaterIobaseWins",
@@ -90,6 +95,11 @@ const E2eCase SwitchRows[] = {
     {.Name = "IndirectFileCutAtThousandBytes",
      .Tail = " /@CMD.TXT",
      .Files = {{"CMD.TXT", "/IOBASE=340" + std::string(989, ' ') + "/X\r\n"}},
+     .ExpectedOutput = BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "IndirectFileCutBeforeAHelpSwitch",
+     .Tail = " /@CMD.TXT",
+     .Files = {{"CMD.TXT", "IOBASE=340" + std::string(990, ' ') + "/HELP"}},
      .ExpectedOutput = BannerText + RelocationText("0340"),
      .ExpectedPorts = MoveTo340},
     {.Name = "IndirectFileDropsTheRestOfTheCommandLine",
@@ -119,8 +129,10 @@ const E2eCase SwitchRows[] = {
      .ExpectedOutput = BannerText,
      .ExpectedError = ErrorReport("Cannot open indirect file", "@A.TXT"),
      .ExpectedExitCode = 1},
+    {.Name = "TwoIndirectFilesNamingOnlyEachOther",
+     .Tail = " /@A.TXT",
+     .Files = {{"A.TXT", "@B.TXT"}, {"B.TXT", "@A.TXT"}},
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Cannot open indirect file", "@A.TXT"),
+     .ExpectedExitCode = 1},
 };
-
-INSTANTIATE_E2E_ROWS(Switches, SwitchRows);
-
-} // namespace

@@ -279,8 +279,6 @@ struct InterruptRow {
     int Signal; // the signal the program dies of
 };
 
-void PrintTo(const InterruptRow& row, std::ostream* out) { *out << row.Name; }
-
 class TerminalInterrupt : public TerminalRun, public testing::WithParamInterface<InterruptRow> {};
 
 TEST_P(TerminalInterrupt, RestoresEchoAndDiesOfTheSignal) {
@@ -307,8 +305,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalInterrupt,
                                          InterruptRow{"CtrlBackslash", '\x1C', SIGQUIT},
                                          InterruptRow{"Terminate", '\0', SIGTERM},
                                          InterruptRow{"HangUp", '\0', SIGHUP}),
-                         [](const testing::TestParamInfo<InterruptRow>& row) {
-                             return std::string(row.param.Name);
-                         });
+                         RowName());
 
 } // namespace
