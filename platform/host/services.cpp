@@ -1,6 +1,7 @@
 // The platform services over POSIX. Port writes and interrupt masking are
 // logged on descriptor 3 when it is open at start, and are otherwise no-ops.
 #include "platform/services.h"
+#include "platform/host/glyphs.h"
 #include "platform/host/host_start.h"
 #include "platform/host/read_once.h"
 #include "platform/host/terminal.h"
@@ -33,6 +34,26 @@ void WriteAll(int descriptor, const char* bytes, size_t length) {
         }
         bytes += written;
         length -= static_cast<size_t>(written);
+    }
+}
+
+// A terminal is shown the PC's glyphs; a file or pipe gets the bytes as they are.
+void WriteShown(int descriptor, const char* bytes, size_t length) {
+    if (isatty(descriptor) != 1) {
+        WriteAll(descriptor, bytes, length);
+        return;
+    }
+    constexpr size_t Chunk = 128;
+    char shown[Chunk * LongestGlyph];
+    while (length > 0) {
+        const size_t taken = length < Chunk ? length : Chunk;
+        size_t used = 0;
+        for (size_t i = 0; i < taken; ++i) {
+            used += GlyphAsUtf8(static_cast<uint8_t>(bytes[i]), shown + used);
+        }
+        WriteAll(descriptor, shown, used);
+        bytes += taken;
+        length -= taken;
     }
 }
 
@@ -88,14 +109,14 @@ char UppercaseChar(char character) {
 }
 
 void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
-    WriteAll(handle, text, length);
+    WriteShown(handle, text, length);
 }
 
 void TeletypeChar(char character) {
     if (TerminalDescriptor == -2) {
         TerminalDescriptor = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     }
-    WriteAll(TerminalDescriptor >= 0 ? TerminalDescriptor : STDOUT_FILENO, &character, 1);
+    WriteShown(TerminalDescriptor >= 0 ? TerminalDescriptor : STDOUT_FILENO, &character, 1);
 }
 
 bool OpenForRead(const char* path, uint16_t& handle) {

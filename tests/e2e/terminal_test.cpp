@@ -1,10 +1,12 @@
 // The host binary on a pseudo-terminal: a hidden reply shows only masks and
 // erase sequences, and the terminal has its echo back afterwards, also when
-// the program is interrupted in the middle of the reply.
+// the program is interrupted in the middle of the reply. The terminal is
+// shown the PC's glyphs in UTF-8, a file beside it the bytes themselves.
 #include "tests/e2e/e2e_test.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -25,7 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto WaitLimit = std::chrono::seconds(5);
 
-const std::string Mask = "\x04";
+const std::string Mask = "\u2666"; // 04h as the PC draws it
 const std::string Erase = "\b \b";
 constexpr char Delete = '\x7F'; // the erase key of a fresh terminal
 constexpr char CtrlH = '\x08';
@@ -65,7 +67,8 @@ class TerminalRun : public testing::Test {
 
     // asJob: started as a shell starts a job, in a process group of its own
     // under a parent that waits for it, so that Ctrl-Z can stop it.
-    void Start(const char* argument, bool asJob = false) {
+    // errorPath: standard error goes to that file instead of the terminal.
+    void Start(const char* argument, bool asJob = false, const char* errorPath = nullptr) {
         ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(tcgetattr(Slave, &Initial), 0);
         ASSERT_TRUE(EchoAndLinesOn(Initial));
@@ -77,6 +80,13 @@ class TerminalRun : public testing::Test {
                 _exit(126);
             }
             close(3); // no port log
+            if (errorPath != nullptr) {
+                const int error = open(errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (error < 0 || dup2(error, STDERR_FILENO) < 0) {
+                    _exit(126);
+                }
+                close(error);
+            }
             // As a shell starts a foreground program, whatever this test was started with.
             for (const int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
                 signal(signalNumber, SIG_DFL);
@@ -181,8 +191,9 @@ class TerminalRun : public testing::Test {
     }
 
     // Starts the program and waits for the banner and the prompt.
-    void StartWithPrompt(const char* argument, const char* prompt, bool asJob = false) {
-        Start(argument, asJob);
+    void StartWithPrompt(const char* argument, const std::string& prompt, bool asJob = false,
+                         const char* errorPath = nullptr) {
+        Start(argument, asJob, errorPath);
         Expected = AsTerminalShowsIt(BannerText) + prompt;
         ASSERT_TRUE(WaitForShown(Expected)) << Shown;
     }
@@ -306,5 +317,89 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalInterrupt,
                                          InterruptRow{"Terminate", '\0', SIGTERM},
                                          InterruptRow{"HangUp", '\0', SIGHUP}),
                          RowName());
+
+// Bytes from 80h up as glibc's converter for code page 437 has them.
+std::string FromCodePage437(const std::string& bytes) {
+    const iconv_t converter = iconv_open("UTF-8", "IBM437");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no IBM437 converter";
+        return "";
+    }
+    std::string in = bytes;
+    std::string out(bytes.size() * 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t fromLeft = in.size();
+    size_t toLeft = out.size();
+    EXPECT_NE(iconv(converter, &from, &fromLeft, &to, &toLeft), static_cast<size_t>(-1));
+    iconv_close(converter);
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+std::string Bytes(int first, int last) {
+    std::string bytes;
+    for (int byte = first; byte <= last; ++byte) {
+        if (byte != '"') {
+            bytes += static_cast<char>(byte);
+        }
+    }
+    return bytes;
+}
+
+struct GlyphRow {
+    const char* Name;
+    std::string Bytes; // inside the quoted argument, so not '"'
+    std::string Shown; // what the terminal must receive for them
+};
+
+void PrintTo(const GlyphRow& row, std::ostream* out) { *out << row.Name; }
+
+class TerminalGlyphs : public TerminalRun, public testing::WithParamInterface<GlyphRow> {};
+
+// The report of an illegal switch shows the argument, every byte of it.
+TEST_P(TerminalGlyphs, ReportShowsThePcGlyphs) {
+    const GlyphRow& row = GetParam();
+    const std::string argument = "\"" + row.Bytes + "\"";
+    Start(argument.c_str());
+    const int status = Finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Shown, AsTerminalShowsIt(BannerText + "\r\nERROR: \aIllegal switch - ") + row.Shown +
+                         AsTerminalShowsIt("\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePage437, TerminalGlyphs,
+    testing::Values(
+        // CR, LF, BS, BEL and TAB act as on the PC; the rest are drawn.
+        GlyphRow{"ControlBytes", Bytes(0x01, 0x1F) + "\x7F",
+                 "\u263A\u263B\u2665\u2666\u2663\u2660\a\b\t\r\n\u2642\u2640\r\u266B\u263C"
+                 "\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8"
+                 "\u2191\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC\u2302"},
+        GlyphRow{"Ascii", Bytes(0x20, 0x7E), Bytes(0x20, 0x7E)},
+        GlyphRow{"HighBytes80ToBF", Bytes(0x80, 0xBF), FromCodePage437(Bytes(0x80, 0xBF))},
+        GlyphRow{"HighBytesC0ToFF", Bytes(0xC0, 0xFF), FromCodePage437(Bytes(0xC0, 0xFF))}),
+    [](const testing::TestParamInfo<GlyphRow>& row) { return std::string(row.param.Name); });
+
+// Standard output on the terminal, standard error in a file: only the
+// terminal is given glyphs.
+TEST_F(TerminalRun, FileBesideTheTerminalGetsTheBytes) {
+    char errorPath[] = "/tmp/kwshift-terminal-XXXXXX";
+    const int made = mkstemp(errorPath);
+    ASSERT_GE(made, 0);
+    close(made);
+    StartWithPrompt("^'Key\x81: '", "Key\u00FC: ", false, errorPath);
+    TypeKey('x', Mask);
+    TypeKey('\r', "");
+    const int status = Finish();
+    std::ifstream error(errorPath, std::ios::binary);
+    const std::string errorBytes{std::istreambuf_iterator<char>(error), {}};
+    unlink(errorPath);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Shown, Expected);
+    EXPECT_EQ(errorBytes, "\r\n\r\nERROR: \aIllegal switch - ^'Key\x81: '\r\n");
+}
 
 } // namespace
