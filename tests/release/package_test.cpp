@@ -341,6 +341,8 @@ TEST_F(ReleaseFloppy, RootHoldsTheLabelProgramGuideAndLicenceOnly) {
             continue;
         }
         names.push_back(name);
+        // Windows NT's lower-case flags would show the name in lower case.
+        EXPECT_EQ(Byte(entry + 12), 0u) << name << ": name case flags";
         // The file's clusters, through the 12-bit FAT.
         std::string content;
         const size_t size = Word(entry + 28) | static_cast<size_t>(Word(entry + 30)) << 16U;
