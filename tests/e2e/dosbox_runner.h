@@ -15,8 +15,8 @@ struct DosboxOptions {
     // For rows that run the release: the program as RUNCAP is told to run it,
     // and where it is found besides C:\KWSHIFT.COM.
     std::string ProgramCommand = "KWSHIFT.COM"; // e.g. A:\KWSHIFT.COM
-    std::string FloppyImage;                    // a 1.44 MB image to mount as A:; empty: no A:
-    std::string DriveCContents;                 // a folder whose contents are copied into drive C
+    std::string FloppyImage = "";               // a 1.44 MB image to mount as A:; empty: no A:
+    std::string DriveCContents = "";            // a folder whose contents are copied into drive C
 };
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);
