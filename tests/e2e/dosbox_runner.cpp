@@ -8,8 +8,6 @@
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/file_bytes.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -45,10 +43,15 @@ struct CaseFolder {
     std::vector<std::string> Commands;
 };
 
-CaseFolder MakeCaseFolder() {
+// Adds a line to what went wrong in the harness itself.
+void Note(std::string& problems, const std::string& problem) {
+    problems += (problems.empty() ? "" : "\n") + problem;
+}
+
+CaseFolder MakeCaseFolder(std::string& problems) {
     std::string pattern = (fs::temp_directory_path() / "kwshift-dosbox-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
+        Note(problems, "mkdtemp failed");
         return {};
     }
     CaseFolder folder{
@@ -57,10 +60,10 @@ CaseFolder MakeCaseFolder() {
     return folder;
 }
 
-bool CopyHelper(const char* name, const fs::path& to) {
+bool CopyHelper(const char* name, const fs::path& to, std::string& problems) {
     const fs::path from = fs::path(KWSHIFT_DOS_HELPERS_DIR) / name;
     if (!fs::exists(from)) {
-        ADD_FAILURE() << from << " is missing: build the dos preset first";
+        Note(problems, from.string() + " is missing: build the dos preset first");
         return false;
     }
     fs::copy_file(from, to / name);
@@ -100,17 +103,17 @@ std::string DosboxConf(const CaseFolder& folder, const DosboxOptions& options) {
 }
 
 // RUNCAP gives the program its handles on files, and makes files and folders only.
-bool CanExpress(const E2eCase& row) {
+bool CanExpress(const E2eCase& row, std::string& problems) {
     const bool inputExpressible =
         row.StandardInput == E2eStream::File || row.StandardInput == E2eStream::NullDevice;
     if (!inputExpressible || row.StandardOutput != E2eStream::File ||
         row.StandardError != E2eStream::File || row.FileSizeLimitZero) {
-        ADD_FAILURE() << "in DOSBox the standard handles are files: run this row on the host only";
+        Note(problems, "in DOSBox the standard handles are files: run this row on the host only");
         return false;
     }
     for (const E2eFile& file : row.Files) {
         if (file.Kind != E2eFileKind::File && file.Kind != E2eFileKind::Folder) {
-            ADD_FAILURE() << file.Name << ": DOSBox rows have files and folders only";
+            Note(problems, file.Name + ": DOSBox rows have files and folders only");
             return false;
         }
     }
@@ -118,18 +121,19 @@ bool CanExpress(const E2eCase& row) {
 }
 
 // Returns false when the case cannot be laid out.
-bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
+bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options,
+            std::string& problems) {
     if (row.Tail.size() > TailCapacity) {
-        ADD_FAILURE() << "a DOS command tail holds at most 127 bytes";
+        Note(problems, "a DOS command tail holds at most 127 bytes");
         return false;
     }
-    if (!CanExpress(row)) {
+    if (!CanExpress(row, problems)) {
         return false;
     }
     for (const std::string& path :
          {options.ProgramPath, options.FloppyImage, options.DriveCContents}) {
         if (!path.empty() && !fs::exists(path)) {
-            ADD_FAILURE() << path << " is missing: build the dos preset first";
+            Note(problems, path + " is missing: build the dos preset first");
             return false;
         }
     }
@@ -160,11 +164,12 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
         WriteFile(folder.Harness / "MEMORY.BIN", std::string(word, sizeof word));
     }
     folder.Commands = Commands(row, options);
-    return CopyHelper("RUNCAP.COM", folder.Harness) && CopyHelper("UCTSR.COM", folder.Harness);
+    return CopyHelper("RUNCAP.COM", folder.Harness, problems) &&
+           CopyHelper("UCTSR.COM", folder.Harness, problems);
 }
 
 // dosbox-debug wants a terminal: script gives it one.
-int RunDosbox(const CaseFolder& folder, const DosboxOptions& options) {
+int RunDosbox(const CaseFolder& folder, const DosboxOptions& options, std::string& problems) {
     WriteFile(folder.Root / "dosbox.conf", DosboxConf(folder, options));
     const std::string command =
         "dosbox-debug -conf '" + (folder.Root / "dosbox.conf").string() + "' -noconsole";
@@ -202,7 +207,7 @@ int RunDosbox(const CaseFolder& folder, const DosboxOptions& options) {
                                      environmentPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start timeout: " << spawned;
+        Note(problems, "cannot start timeout: " + std::to_string(spawned));
         return -1;
     }
     int status = 0;
@@ -247,17 +252,19 @@ void ReadPorts(const fs::path& log, E2eResult& result) {
 void ReadResult(const CaseFolder& folder, E2eResult& result) {
     const std::string bytes = ReadFile(folder.Harness / "RESULT.BIN");
     if (bytes.size() != 3) {
-        ADD_FAILURE() << "RUNCAP left no result. " << LogTail(folder);
+        Note(result.HarnessError, "RUNCAP left no result. " + LogTail(folder));
         return;
     }
     const auto code = static_cast<unsigned char>(bytes[1]);
     const auto type = static_cast<unsigned char>(bytes[2]);
     if (bytes[0] != 0) {
-        ADD_FAILURE() << "RUNCAP could not run KWSHIFT.COM: DOS error " << unsigned{code};
+        Note(result.HarnessError,
+             "RUNCAP could not run KWSHIFT.COM: DOS error " + std::to_string(unsigned{code}));
         return;
     }
     if (type != 0) {
-        ADD_FAILURE() << "KWSHIFT.COM ended abnormally, termination type " << unsigned{type};
+        Note(result.HarnessError,
+             "KWSHIFT.COM ended abnormally, termination type " + std::to_string(unsigned{type}));
     }
     result.ExitCode = code;
 }
@@ -266,15 +273,16 @@ void ReadResult(const CaseFolder& folder, E2eResult& result) {
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
     E2eResult result;
-    CaseFolder folder = MakeCaseFolder();
+    CaseFolder folder = MakeCaseFolder(result.HarnessError);
     if (folder.Root.empty()) {
         return result;
     }
-    if (LayOut(folder, row, options)) {
-        const int status = RunDosbox(folder, options);
+    if (LayOut(folder, row, options, result.HarnessError)) {
+        const int status = RunDosbox(folder, options, result.HarnessError);
         if (status != 0) {
-            ADD_FAILURE() << "DOSBox ended with status " << status
-                          << (status == 124 ? " (timed out). " : ". ") << LogTail(folder);
+            Note(result.HarnessError, "DOSBox ended with status " + std::to_string(status) +
+                                          (status == 124 ? " (timed out). " : ". ") +
+                                          LogTail(folder));
         }
         result.Output = ReadFile(folder.Harness / "STDOUT.TXT");
         result.Error = ReadFile(folder.Harness / "STDERR.TXT");

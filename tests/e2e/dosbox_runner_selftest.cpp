@@ -53,6 +53,7 @@ class DosboxTail : public testing::TestWithParam<TailRow> {};
 TEST_P(DosboxTail, ReachesTheProgramExactly) {
     const std::string& tail = GetParam().Tail;
     const E2eResult result = RunInDosboxWith({.Name = "Probe", .Tail = tail}, {ProbePath});
+    EXPECT_EQ(result.HarnessError, "");
     ASSERT_EQ(result.Output.size(), ProbeOutputSize);
     EXPECT_EQ(static_cast<unsigned char>(result.Output[0]), tail.size());
     EXPECT_EQ(result.Output.substr(1, tail.size()), tail);
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Harness, DosboxTail,
 
 TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
     const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
+    EXPECT_EQ(result.HarnessError, "");
     ASSERT_EQ(result.Output.size(), ProbeOutputSize);
     EXPECT_EQ(ProbeWord(result.Output, ProbeTailArea + 2), 0x0234u);
 }
@@ -81,6 +83,7 @@ TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
 TEST(DosboxPlatform, DosCheckPasses) {
     const E2eResult result = RunInDosboxWith(
         {.Name = "DosCheck"}, {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/DOSCHECK.COM"});
+    EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(result.Output, "memcpy: ok\r\n"
                              "memmove to a lower address: ok\r\n"
                              "memmove to a higher address: ok\r\n"
@@ -116,6 +119,7 @@ TEST_P(DosboxKwshift, MatchesExpected) {
             static_cast<uint16_t>(param.Given == Memory::Footprint ? footprint : footprint - 1);
     }
     const E2eResult result = RunInDosboxWith(param.Row, options);
+    EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(result.Output, param.Row.ExpectedOutput);
     EXPECT_EQ(result.Error, param.Row.ExpectedError);
     EXPECT_EQ(result.ExitCode, param.Row.ExpectedExitCode);

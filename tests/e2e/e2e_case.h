@@ -58,6 +58,8 @@ struct E2eResult {
     std::vector<std::string> Ports; // "OUT pppp vv" lines, in order
     std::vector<std::string>
         Log; // the whole port log where the runner sees it (host: with CLI/STI)
+    // What kept the runner from running the row as meant; empty when nothing did.
+    std::string HarnessError;
 };
 
 E2eResult RunOnHost(const E2eCase& row);

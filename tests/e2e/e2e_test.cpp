@@ -26,6 +26,7 @@ std::string Visible(const std::string& bytes) {
 } // namespace
 
 void ExpectRowResult(const E2eCase& row, const E2eResult& result) {
+    EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(Visible(result.Output), Visible(row.ExpectedOutput)) << "standard output";
     EXPECT_EQ(Visible(result.Error), Visible(row.ExpectedError)) << "standard error";
     EXPECT_EQ(result.ExitCode, row.ExpectedExitCode);

@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         row.Tail += argv[i];
     }
     const E2eResult result = RunInDosbox(row);
+    if (!result.HarnessError.empty()) {
+        std::fprintf(stderr, "%s\n", result.HarnessError.c_str());
+        return 2;
+    }
     Show("standard output", result.Output);
     Show("standard error", result.Error);
     std::printf("--- exit code: %d ---\n", result.ExitCode);
