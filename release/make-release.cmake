@@ -97,13 +97,14 @@ function(Run)
     endif()
 endfunction()
 
-# Made last, so that nothing touches a folder after its time is set.
+# Called once a tree is complete: adding a file would change its folder's time.
 function(SetTimes folder)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true ${folder}/*)
     Run(touch -d @${epoch} ${entries})
 endfunction()
 
-# In git's order, files only: unzip makes the folders.
+# In git's order, files only (unzip makes the folders); -X leaves out the Unix
+# owner and time fields.
 set(sources_zip ${package}/SOURCE/KWSHIFT/SOURCES.ZIP)
 SetTimes(${sources})
 execute_process(COMMAND ${ZIP} -X -D -9 -q ${sources_zip} ${source_files}
@@ -128,6 +129,7 @@ if(NOT staged STREQUAL expected)
 endif()
 SetTimes(${package})
 set(zip_file ${OUTPUT_DIR}/KWSHIFT.ZIP)
+# zip would otherwise update the last build's archive.
 file(REMOVE ${zip_file})
 execute_process(COMMAND ${ZIP} -X -k -9 -q ${zip_file} ${package_entries}
                 WORKING_DIRECTORY ${package} RESULT_VARIABLE status)

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 const fs::path DosBuild = KWSHIFT_DOS_BUILD_DIR;
 const fs::path SourceDir = KWSHIFT_SOURCE_DIR;
+// The release is made by the dos build: a file changed since is not in it yet.
+constexpr const char* StaleHint = " (changed since the dos build? build it again)";
 
 std::string WithCrLf(std::string text) {
     std::string out;
@@ -133,7 +135,7 @@ TEST_P(ReleasePackageFile, IsTheOriginal) {
     ASSERT_FALSE(original.empty()) << file.Original;
     const std::string packed = Data(file.Name);
     EXPECT_TRUE(packed == (file.Text ? WithCrLf(original) : original))
-        << file.Name << " differs from " << file.Original;
+        << file.Name << " differs from " << file.Original << StaleHint;
     if (file.Text) {
         EXPECT_FALSE(HasBareLineFeed(packed)) << file.Name;
     }
@@ -245,11 +247,11 @@ TEST_F(ReleasePackage, SourcesAreTheTrackedFilesByteForByte) {
         // zip stores what deflate cannot shrink, such as a 20-byte file.
         EXPECT_TRUE(entry.Method == ZipDeflated || entry.Method == ZipStored) << entry.Name;
         EXPECT_TRUE(entry.Data == ReadFile(SourceDir / entry.Name))
-            << entry.Name << " differs from the checkout's";
+            << entry.Name << " differs from the checkout's" << StaleHint;
     }
     const std::vector<std::string> tracked = TrackedFiles();
     ASSERT_FALSE(tracked.empty());
-    EXPECT_EQ(names, tracked);
+    EXPECT_EQ(names, tracked) << StaleHint;
 }
 
 // A second reader, Info-ZIP's, finds the archive sound too.
@@ -357,7 +359,7 @@ TEST_F(ReleaseFloppy, RootHoldsTheLabelProgramGuideAndLicenceOnly) {
             if (file.Name == name) {
                 const std::string original = ReadFile(file.Original);
                 EXPECT_TRUE(content == (file.Text ? WithCrLf(original) : original))
-                    << name << " differs from " << file.Original;
+                    << name << " differs from " << file.Original << StaleHint;
             }
         }
     }
