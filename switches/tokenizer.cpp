@@ -36,25 +36,13 @@ const char* SkipToArgument(const char* position, char switchChar) {
     }
 }
 
-struct CopyState {
-    char Quote; // the quote that opened the quoted part, or NUL outside quotes
-    uint16_t Stored;
-};
-
-// The character that ends an argument, left in the text.
-bool EndsArgument(char character, const CopyState& state, char switchChar) {
-    if (state.Quote == '\0') {
+// The character that ends an argument, left in the text. quote: the quote that
+// opened the quoted part, or NUL outside quotes.
+bool EndsArgument(char character, char quote, char switchChar) {
+    if (quote == '\0') {
         return IsSeparator(character, switchChar);
     }
-    return character == state.Quote || character == '\0';
-}
-
-// After the cut the quoting state is frozen: quotes and commas are skipped too.
-const char* SkipRestOfArgument(const char* position, const CopyState& state, char switchChar) {
-    while (!EndsArgument(*position, state, switchChar)) {
-        ++position;
-    }
-    return position;
+    return character == quote || character == '\0';
 }
 
 // Removes a leading quote and then the same quote at the end.
@@ -76,36 +64,39 @@ void StripQuotes(char* argument) {
 // Copies the argument that starts at position into buffer, with a NUL; returns
 // the position after what was consumed.
 const char* CopyArgument(const char* position, char* buffer, uint16_t capacity, char switchChar) {
-    CopyState state{'\0', 0};
+    char* next = buffer;
+    char* const full = buffer + capacity;
+    char quote = '\0';
     for (;;) {
         const char character = *position;
-        if (EndsArgument(character, state, switchChar)) {
-            if (state.Quote != '\0' && character == state.Quote && state.Stored < capacity) {
-                buffer[state.Stored++] = character;
+        if (EndsArgument(character, quote, switchChar)) {
+            if (quote != '\0' && character == quote && next != full) {
+                *next++ = character;
                 ++position;
             }
             break;
         }
-        if (state.Stored == capacity) {
-            position = SkipRestOfArgument(position, state, switchChar);
-            break;
-        }
         ++position;
-        if (state.Quote != '\0') {
-            buffer[state.Stored++] = character;
+        // Past the cut the rest is skipped with the quoting state frozen:
+        // quotes and commas too.
+        if (next == full) {
+            continue;
+        }
+        if (quote != '\0') {
+            *next++ = character;
             continue;
         }
         if (character == ',') {
             break;
         }
         if (IsQuote(character)) {
-            state.Quote = character;
-            buffer[state.Stored++] = character;
+            quote = character;
+            *next++ = character;
             continue;
         }
-        buffer[state.Stored++] = UppercaseChar(character);
+        *next++ = UppercaseChar(character);
     }
-    buffer[state.Stored] = '\0';
+    *next = '\0';
     return position;
 }
 
