@@ -63,7 +63,7 @@ SwitchStatus MatchWholeName(const char* argument, const SwitchEntry& entry) {
 LookupResult LookupSwitch(const char* argument, SwitchTable table) {
     for (const SwitchEntry* entry = table; !IsEndOfTable(*entry); ++entry) {
         const SwitchStatus status = MatchWholeName(argument, *entry);
-        if (!status.Failed || status.Code != SwitchError::IllegalSwitch) {
+        if (!IsFailure(status) || FailureCode(status) != SwitchError::IllegalSwitch) {
             return {status, entry};
         }
     }

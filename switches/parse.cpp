@@ -53,11 +53,11 @@ bool ParseArguments(const char* position, SwitchTable table) {
         // Value prompts answered during the lookup do not count.
         const bool hidden = LastReplyHidden;
         const LookupResult found = LookupSwitch(ArgumentBuffer, table);
-        if (found.Status.Failed) {
+        if (IsFailure(found.Status)) {
             if (hidden) {
                 UnmaskHiddenArgument(written);
             }
-            return Refuse(found.Status.Code, *found.Entry);
+            return Refuse(FailureCode(found.Status), *found.Entry);
         }
         if (IsIndirectFile(*found.Entry)) {
             if (indirectFilesRead == IndirectFileBudget) {

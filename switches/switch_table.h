@@ -28,15 +28,25 @@ enum class SwitchError : uint8_t {
     Ambiguous = 7,
 };
 
-// Success, or failure with a code.
+// Success, or failure with a code, in one word: 0 for success, otherwise
+// FailureMark with the code in the low byte.
 struct SwitchStatus {
-    bool Failed;
-    SwitchError Code;
+    uint16_t Word;
 };
 
-inline constexpr SwitchStatus SwitchSuccess{false, SwitchError::IllegalSwitch};
+inline constexpr uint16_t FailureMark = 0x0100;
 
-constexpr SwitchStatus SwitchFailure(SwitchError code) { return {true, code}; }
+inline constexpr SwitchStatus SwitchSuccess{0};
+
+constexpr SwitchStatus SwitchFailure(SwitchError code) {
+    return {static_cast<uint16_t>(FailureMark | static_cast<uint8_t>(code))};
+}
+
+constexpr bool IsFailure(SwitchStatus status) { return status.Word != 0; }
+
+constexpr SwitchError FailureCode(SwitchStatus status) {
+    return static_cast<SwitchError>(static_cast<uint8_t>(status.Word));
+}
 
 // Attributes byte: bits 0-3 kind, bits 4-5 width field, bit 6 Hidden, bit 7 Ranged.
 inline constexpr uint8_t KindMask = 0x0F;

@@ -98,7 +98,7 @@ SwitchStatus StoreValue(const SwitchEntry& entry, uint16_t value) {
 }
 
 SwitchStatus StoreRangedValue(const SwitchEntry& entry, NumberResult number) {
-    if (number.Status.Failed) {
+    if (IsFailure(number.Status)) {
         return number.Status;
     }
     if (!IsInRange(entry, number.Value)) {
@@ -117,7 +117,7 @@ SwitchStatus ApplyMarkedValue(const SwitchEntry& entry, const char* value) {
     }
     if (IsKind(entry, SwitchKind::Choice)) {
         const NumberResult choice = FindChoice(entry, value);
-        return choice.Status.Failed ? choice.Status : StoreValue(entry, choice.Value);
+        return IsFailure(choice.Status) ? choice.Status : StoreValue(entry, choice.Value);
     }
     if (IsKind(entry, SwitchKind::Hex)) {
         return StoreRangedValue(entry, ParseHex(value));

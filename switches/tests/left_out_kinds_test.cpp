@@ -51,7 +51,7 @@ TEST_F(LeftOutKindTest, ValueIsRefusedAsForAnInvalidKindAndNothingIsStored) {
                 ApplySwitchValue(EntryOf(kind | Word | Ranged, target), rest);
             EXPECT_EQ(status, ApplySwitchValue(
                                   EntryOf(InvalidKindCode | Word | Ranged, invalidTarget), rest));
-            EXPECT_TRUE(status.Failed);
+            EXPECT_TRUE(IsFailure(status));
             EXPECT_EQ(BytesAt(target, 2), "\xAA\xAA");
         }
     }

@@ -23,12 +23,12 @@ constexpr SwitchStatus FailWithCode(uint8_t code) {
 }
 
 inline bool operator==(const SwitchStatus& left, const SwitchStatus& right) {
-    return left.Failed == right.Failed && (!left.Failed || left.Code == right.Code);
+    return left.Word == right.Word;
 }
 
 inline void PrintTo(const SwitchStatus& status, std::ostream* out) {
-    if (status.Failed) {
-        *out << "failure " << static_cast<int>(status.Code);
+    if (IsFailure(status)) {
+        *out << "failure " << static_cast<int>(FailureCode(status));
     } else {
         *out << "success";
     }

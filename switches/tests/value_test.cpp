@@ -18,7 +18,7 @@ struct NumberRow {
 
 void ExpectNumber(NumberResult result, const NumberRow& row) {
     EXPECT_EQ(result.Status, row.Status);
-    if (!row.Status.Failed) {
+    if (!IsFailure(row.Status)) {
         EXPECT_EQ(result.Value, row.Value);
     }
 }
