@@ -54,15 +54,13 @@ void PrintKindPart(const SwitchEntry& entry) {
     }
     if (IsKind(entry, SwitchKind::ByteFile)) {
         PrintValueDescription(entry);
-        return;
-    }
-    PrintText("=");
-    if (IsKind(entry, SwitchKind::Action)) {
-        PrintText(" Performs special action");
+    } else if (IsKind(entry, SwitchKind::Action)) {
+        PrintText("= Performs special action");
     } else if (IsKind(entry, SwitchKind::Choice)) {
-        PrintText(" One of the following choices:");
+        PrintText("= One of the following choices:");
         ShowChoices(entry.Limits.Choices);
     } else {
+        PrintText("=");
         PrintValueDescription(entry);
     }
 }

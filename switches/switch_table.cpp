@@ -2,19 +2,27 @@
 
 namespace {
 
-// Indexed by SwitchError.
-constexpr const char* ErrorTexts[] = {
-    "Illegal switch",
-    "Illegal character after switch name",
-    "Switch value not in range",
-    "Illegal digit in switch value",
-    "Internal switch entry type is bad",
-    "Cannot open indirect file",
-    "Cannot perform special action",
-    "Switch is ambiguous",
-};
+// The texts back to back, each ended by its NUL, in SwitchError order.
+constexpr char ErrorTexts[] = "Illegal switch\0"
+                              "Illegal character after switch name\0"
+                              "Switch value not in range\0"
+                              "Illegal digit in switch value\0"
+                              "Internal switch entry type is bad\0"
+                              "Cannot open indirect file\0"
+                              "Cannot perform special action\0"
+                              "Switch is ambiguous";
 
-constexpr uint8_t ErrorTextCount = sizeof ErrorTexts / sizeof ErrorTexts[0];
+constexpr uint8_t CountTexts(const char (&texts)[sizeof ErrorTexts]) {
+    uint8_t count = 0;
+    for (const char character : texts) {
+        if (character == '\0') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+constexpr uint8_t ErrorTextCount = CountTexts(ErrorTexts);
 
 static_assert(ErrorTextCount == static_cast<uint8_t>(SwitchError::Ambiguous) + 1);
 
@@ -25,5 +33,10 @@ ErrorTextResult ErrorText(SwitchError code) {
     if (index >= ErrorTextCount) {
         return {false, ""};
     }
-    return {true, ErrorTexts[index]};
+    const char* text = ErrorTexts;
+    for (uint8_t skipped = 0; skipped != index; ++skipped) {
+        while (*text++ != '\0') {
+        }
+    }
+    return {true, text};
 }
