@@ -60,8 +60,11 @@ constexpr uint8_t operator|(SwitchKind kind, uint8_t flags) {
     return static_cast<uint8_t>(static_cast<uint8_t>(kind) | flags);
 }
 
+// The table records are packed: x86 reads unaligned fields, and padding only
+// adds bytes to the program.
+
 // One element of a choice list; the list ends with an element whose name is empty.
-struct ChoiceList {
+struct [[gnu::packed]] ChoiceList {
     uint16_t Value;
     const char* Name;
 };
@@ -86,7 +89,7 @@ union SwitchLimits {
     const ChoiceList* Choices;
 };
 
-struct SwitchEntry {
+struct [[gnu::packed]] SwitchEntry {
     uint8_t Attributes; // 0 marks the end of the table
     SwitchTarget Target;
     SwitchLimits Limits;
