@@ -1,8 +1,9 @@
 ; UCTSR.COM: a resident test helper. It answers int 2Fh function 1213h
 ; (uppercase a character) with a mapping of its own, a-z to A-Z and 84h to
 ; 8Eh, which no other uppercase rule gives on DOSBox, so a test can tell that
-; the program used this service. Every other int 2Fh call goes on to the
-; handler that was there before.
+; the program used this service. "UCTSR A" maps a-z alone, as FreeDOS's
+; 1213h does. Every other int 2Fh call goes on to the handler that was there
+; before.
         cpu     8086
         bits    16
         org     100h
@@ -13,11 +14,14 @@ DosSetVector        equ 25h
 DosGetVector        equ 35h
 DosKeepResident     equ 3100h
 UppercaseChar       equ 1213h
+PspTailLength       equ 80h
+PspTailText         equ 81h
 
 Start:
         jmp     Install
 
 PreviousHandler dd      0
+BeyondAscii     db      1
 
 Handler:
         cmp     ax, UppercaseChar
@@ -32,6 +36,8 @@ Handler:
         pop     bp
         cmp     al, 84h
         jne     .Ascii
+        cmp     byte [cs:BeyondAscii], 0
+        je      .Done
         mov     al, 8Eh
         iret
 .Ascii:
@@ -45,6 +51,10 @@ Handler:
 ResidentEnd:
 
 Install:
+        cmp     byte [PspTailLength], 0
+        je      .Hook
+        mov     byte [BeyondAscii], 0
+.Hook:
         mov     ax, (DosGetVector << 8) | MultiplexVector
         int     DosVector
         mov     [PreviousHandler], bx

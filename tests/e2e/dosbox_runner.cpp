@@ -4,7 +4,9 @@
 // since dosbox-debug logs only the first write to each port). The DOS-side
 // helper RUNCAP.COM (tests/dos) gives the program its command tail from a
 // file and its handles 1 and 2 (and 0) on files, and records the exit code.
-// Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look.
+// Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look, and
+// KWSHIFT_DOSBOX_HOSTILE=1 to load HOSTILE.COM (tests/dos) last before every
+// row's program.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/file_bytes.h"
 
@@ -70,15 +72,44 @@ bool CopyHelper(const char* name, const fs::path& to, std::string& problems) {
     return true;
 }
 
+// Every helper a row may load; RUNCAP and UCTSR are always copied.
+constexpr const char* HelperImages[] = {"RUNCAP.COM",  "UCTSR.COM",   "DOSVER.COM",  "BREAK.COM",
+                                        "CRITERR.COM", "COUNTRY.COM", "HOSTILE.COM", "RECORD.COM"};
+
+bool HostileDos() {
+    const char* hostile = getenv("KWSHIFT_DOSBOX_HOSTILE");
+    return hostile != nullptr && std::string(hostile) == "1";
+}
+
+bool Records(const E2eCase& row) {
+    for (const std::string& resident : row.DosResidents) {
+        if (resident.rfind("RECORD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The commands that run the row once drive C is current.
 std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& options) {
+    const std::string harness = std::string(HarnessFolder) + "\\";
     std::vector<std::string> commands;
     if (row.LoadUppercaseTsr) {
-        commands.push_back(std::string(HarnessFolder) + "\\UCTSR.COM");
+        commands.push_back(harness + "UCTSR.COM");
+    }
+    for (const std::string& resident : row.DosResidents) {
+        commands.push_back(harness + resident);
+    }
+    // Last, so that it stands between the program and every other handler.
+    if (HostileDos()) {
+        commands.push_back(harness + "HOSTILE.COM");
     }
     // RUNCAP leaves handle 0 alone without STDIN.TXT: the shell's < NUL reaches the program.
-    commands.push_back(std::string(HarnessFolder) + "\\RUNCAP.COM " + options.ProgramCommand +
+    commands.push_back(harness + "RUNCAP.COM " + options.ProgramCommand +
                        (row.StandardInput == E2eStream::NullDevice ? " < NUL" : ""));
+    if (Records(row)) {
+        commands.push_back(harness + "RECORD.COM W");
+    }
     return commands;
 }
 
@@ -138,7 +169,16 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
         }
     }
     if (!options.ProgramPath.empty()) {
-        fs::copy_file(options.ProgramPath, folder.DriveC / "KWSHIFT.COM");
+        std::string program = ReadFile(options.ProgramPath);
+        for (const auto& [offset, bytes] : options.Patches) {
+            if (offset + bytes.size() > program.size()) {
+                Note(problems,
+                     "a patch at " + std::to_string(offset) + " lies past the program's end");
+                return false;
+            }
+            program.replace(offset, bytes.size(), bytes);
+        }
+        WriteFile(folder.DriveC / "KWSHIFT.COM", program);
     }
     if (!options.FloppyImage.empty()) {
         folder.Floppy = folder.Root / "a.img";
@@ -164,8 +204,12 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
         WriteFile(folder.Harness / "MEMORY.BIN", std::string(word, sizeof word));
     }
     folder.Commands = Commands(row, options);
-    return CopyHelper("RUNCAP.COM", folder.Harness, problems) &&
-           CopyHelper("UCTSR.COM", folder.Harness, problems);
+    for (const char* helper : HelperImages) {
+        if (!CopyHelper(helper, folder.Harness, problems)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // dosbox-debug wants a terminal: script gives it one.
@@ -269,6 +313,24 @@ void ReadResult(const CaseFolder& folder, E2eResult& result) {
     result.ExitCode = code;
 }
 
+// RECORD.BIN: SP, SS and PSP words, then the teletype characters.
+void ReadRecord(const CaseFolder& folder, E2eResult& result) {
+    const std::string bytes = ReadFile(folder.Harness / "RECORD.BIN");
+    constexpr size_t Words = 3;
+    if (bytes.size() < 2 * Words) {
+        Note(result.HarnessError, "RECORD left no record. " + LogTail(folder));
+        return;
+    }
+    const auto word = [&bytes](size_t index) {
+        return static_cast<unsigned char>(bytes[2 * index]) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * index + 1])) << 8U;
+    };
+    result.Record.FirstWriteSp = word(0);
+    result.Record.FirstWriteSs = word(1);
+    result.Record.FirstWritePsp = word(2);
+    result.Record.Teletype = bytes.substr(2 * Words);
+}
+
 } // namespace
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
@@ -288,6 +350,9 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
         result.Error = ReadFile(folder.Harness / "STDERR.TXT");
         ReadResult(folder, result);
         ReadPorts(folder.Root / "dosbox.log", result);
+        if (Records(row)) {
+            ReadRecord(folder, result);
+        }
     }
     const char* keep = getenv("KWSHIFT_E2E_KEEP");
     if (keep == nullptr || std::string(keep) != "1") {

@@ -6,6 +6,8 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct DosboxOptions {
     std::string ProgramPath = KWSHIFT_COM_PATH; // copied to C:\KWSHIFT.COM; empty: nothing
@@ -17,6 +19,8 @@ struct DosboxOptions {
     std::string ProgramCommand = "KWSHIFT.COM"; // e.g. A:\KWSHIFT.COM
     std::string FloppyImage = "";               // a 1.44 MB image to mount as A:; empty: no A:
     std::string DriveCContents = "";            // a folder whose contents are copied into drive C
+    // Bytes written over the program's image, at offsets from its start.
+    std::vector<std::pair<size_t, std::string>> Patches = {};
 };
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);

@@ -43,12 +43,24 @@ struct E2eCase {
     // DOSBox only: load a resident int 2Fh 1213h first that uppercases a-z and
     // 84h to 8Eh (DOSBox itself lacks 1213h and its country rules are ASCII).
     bool LoadUppercaseTsr = false;
+    // DOSBox only: resident helpers from tests/dos, loaded in this order
+    // before the program (after UCTSR), each as typed: "DOSVER 0200".
+    std::vector<std::string> DosResidents;
     E2eStream StandardInput = E2eStream::File;
     E2eStream StandardOutput = E2eStream::File;
     E2eStream StandardError = E2eStream::File;
     // Host only: the program may not grow any file, so every write to one
     // fails (the port log's too, which then stays empty).
     bool FileSizeLimitZero = false;
+};
+
+// What RECORD.COM kept, in DOSBox rows that load it.
+struct E2eRecord {
+    std::string Teletype; // the int 10h 0Eh characters, in order
+    // At the first int 21h write: the caller's SP (as before its int) and SS, and the PSP.
+    unsigned FirstWriteSp = 0;
+    unsigned FirstWriteSs = 0;
+    unsigned FirstWritePsp = 0;
 };
 
 struct E2eResult {
@@ -60,6 +72,7 @@ struct E2eResult {
         Log; // the whole port log where the runner sees it (host: with CLI/STI)
     // What kept the runner from running the row as meant; empty when nothing did.
     std::string HarnessError;
+    E2eRecord Record;
 };
 
 E2eResult RunOnHost(const E2eCase& row);

@@ -1,0 +1,173 @@
+; CRITERR.COM: a resident test helper that makes one kind of file call meet
+; a critical error (drive not ready), as a floppy drive left open would.
+;   CRITERR O      every open (int 21h 3Dh) of a path without a drive
+;   CRITERR R      every read (3Fh) from a file so opened
+;   CRITERR W      every write to standard output (40h on handle 1)
+; The harness names its own files with a drive, C:\E2E\..., and is left alone.
+; A second letter N takes Fail out of the answers allowed, as on a system
+; that cannot fail the call. The int 24h handler's answer then decides:
+; Fail: the call returns carry set, error 53h (failed through int 24h);
+; Abort, or Fail where it is not allowed: the program ends with exit code 0,
+; as DOS ends it. While int 24h is still the system's own handler, the one
+; that asks the user, the helper takes the answer as Abort without a call.
+        cpu     8086
+        bits    16
+        org     100h
+
+DosVector           equ 21h
+CriticalVector      equ 24h
+DosSetVector        equ 25h
+DosGetVector        equ 35h
+DosKeepResident     equ 3100h
+DosOpen             equ 3Dh
+DosReadHandle       equ 3Fh
+DosWriteHandle      equ 40h
+DosTerminate        equ 4C00h
+FirstFileHandle     equ 5
+StandardOutput      equ 1
+PspTailText         equ 81h
+
+; int 24h AH: disk error in the data area, read; Fail and Retry allowed.
+DataAreaRead        equ 06h
+WriteBit            equ 01h
+FailAllowed         equ 08h
+DriveNotReady       equ 02h
+AnswerFail          equ 3
+AnswerAbort         equ 2
+FailedThroughInt24  equ 53h
+
+Start:
+        jmp     Install
+
+PreviousHandler dd      0
+SystemCritical  dd      0               ; int 24h as it was at the start
+Function        db      0               ; the int 21h function that fails
+ErrorFlags      db      DataAreaRead | FailAllowed
+OpenedHandle    dw      0FFFFh          ; the file the reads fail on
+
+Handler:
+        cmp     ah, DosOpen
+        je      .Open
+        cmp     ah, [cs:Function]
+        jne     .Chain
+        cmp     ah, DosWriteHandle
+        je      .Write
+        cmp     bx, [cs:OpenedHandle]
+        je      .Critical
+.Chain:
+        jmp     far [cs:PreviousHandler]
+.Write:
+        cmp     bx, StandardOutput
+        jne     .Chain
+        jmp     short .Critical
+.Open:
+        push    bx
+        mov     bx, dx
+        cmp     byte [bx + 1], ':'
+        pop     bx
+        je      .Chain
+        cmp     byte [cs:Function], DosOpen
+        je      .Critical
+        ; Opened for the reads to fail on.
+        pushf
+        call    far [cs:PreviousHandler]
+        jc      .Opened
+        mov     [cs:OpenedHandle], ax
+.Opened:
+        ; The answer's carry into the caller's FLAGS, whose others stay.
+        push    bp
+        mov     bp, sp
+        push    ax
+        lahf
+        mov     [bp + 6], ah
+        pop     ax
+        pop     bp
+        iret
+.Critical:
+        push    ax
+        push    di
+        push    bp
+        push    si
+        mov     ah, [cs:ErrorFlags]
+        mov     al, 2                   ; drive C
+        mov     di, DriveNotReady
+        call    RaiseCritical
+        pop     si
+        pop     bp
+        pop     di
+        cmp     al, AnswerFail
+        jne     .Abort
+        test    byte [cs:ErrorFlags], FailAllowed
+        jz      .Abort
+        pop     ax
+        mov     ax, FailedThroughInt24
+        ; Carry set in the caller's FLAGS.
+        push    bp
+        mov     bp, sp
+        or      byte [bp + 6], 1
+        pop     bp
+        iret
+.Abort:
+        mov     ax, DosTerminate
+        int     DosVector
+
+; AL = the answer of int 24h, or Abort while it is the system's handler.
+RaiseCritical:
+        push    es
+        push    bx
+        push    ax
+        xor     bx, bx
+        mov     es, bx
+        mov     bx, [es:CriticalVector * 4]
+        cmp     bx, [cs:SystemCritical]
+        jne     .Raise
+        mov     bx, [es:CriticalVector * 4 + 2]
+        cmp     bx, [cs:SystemCritical + 2]
+        jne     .Raise
+        pop     ax
+        mov     al, AnswerAbort
+        jmp     short .Done
+.Raise:
+        pop     ax
+        int     CriticalVector
+.Done:
+        pop     bx
+        pop     es
+        ret
+ResidentEnd:
+
+Install:
+        mov     si, PspTailText
+.Blank:
+        lodsb
+        cmp     al, ' '
+        je      .Blank
+        mov     ah, DosOpen
+        cmp     al, 'O'
+        je      .Chosen
+        mov     ah, DosReadHandle
+        cmp     al, 'R'
+        je      .Chosen
+        mov     ah, DosWriteHandle
+        or      byte [ErrorFlags], WriteBit
+.Chosen:
+        mov     [Function], ah
+        lodsb
+        cmp     al, 'N'
+        jne     .Hook
+        and     byte [ErrorFlags], ~FailAllowed
+.Hook:
+        mov     ax, (DosGetVector << 8) | DosVector
+        int     DosVector
+        mov     [PreviousHandler], bx
+        mov     [PreviousHandler + 2], es
+        mov     dx, Handler
+        mov     ax, (DosSetVector << 8) | DosVector
+        int     DosVector
+        mov     ax, (DosGetVector << 8) | CriticalVector
+        int     DosVector
+        mov     [SystemCritical], bx
+        mov     [SystemCritical + 2], es
+        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
+        mov     ax, DosKeepResident
+        int     DosVector

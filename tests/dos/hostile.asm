@@ -1,0 +1,105 @@
+; HOSTILE.COM: a resident test helper that makes DOS, the video BIOS and the
+; multiplex handlers as careless as a 16-bit system may be: after every int
+; 21h, 10h and 2Fh it changes the upper halves of EAX, EBX, ECX, EDX, ESI,
+; EDI and EBP, each time to a new value. The 16-bit registers and the flags
+; come back as the handler left them. EXEC (int 21h 4Bh) is passed on
+; untouched: the harness's own call.
+        cpu     386
+        bits    16
+        org     100h
+
+DosVector           equ 21h
+VideoVector         equ 10h
+MultiplexVector     equ 2Fh
+DosSetVector        equ 25h
+DosGetVector        equ 35h
+DosKeepResident     equ 3100h
+DosExecute          equ 4Bh
+
+Start:
+        jmp     Install
+
+PreviousDos         dd  0
+PreviousVideo       dd  0
+PreviousMultiplex   dd  0
+Junk                dw  5A5Ah
+
+; Calls the previous handler with a copy of the caller's word above its
+; interrupt frame on top (int 2Fh 1213h takes its character from there),
+; then returns as that handler answered, upper halves changed.
+%macro CARELESS 1
+        push    bp
+        mov     bp, sp
+        push    word [bp + 8]
+        pushf
+        call    far [cs:%1]
+        mov     sp, bp
+        pop     bp
+        jmp     Careless
+%endmacro
+
+DosHandler:
+        cmp     ah, DosExecute
+        jne     .Careless
+        jmp     far [cs:PreviousDos]
+.Careless:
+        CARELESS PreviousDos
+VideoHandler:
+        CARELESS PreviousVideo
+MultiplexHandler:
+        CARELESS PreviousMultiplex
+
+; FLAGS are the handler's answer: its arithmetic flags go into the caller's
+; FLAGS image, whose trap, interrupt and direction flags stay.
+Careless:
+        push    bp
+        mov     bp, sp
+        push    ax
+        lahf
+        mov     [bp + 6], ah
+        pop     ax
+        pop     bp
+        inc     word [cs:Junk]
+%macro UPPER 2
+        ror     %1, 16
+        mov     %2, [cs:Junk]
+        ror     %1, 16
+%endmacro
+        UPPER   eax, ax
+        UPPER   ebx, bx
+        UPPER   ecx, cx
+        UPPER   edx, dx
+        UPPER   esi, si
+        UPPER   edi, di
+        UPPER   ebp, bp
+        iret
+ResidentEnd:
+
+; AL = vector, DI = where its previous handler goes, DX = the new one.
+Hook:
+        push    ax
+        mov     ah, DosGetVector
+        int     DosVector
+        mov     [di], bx
+        mov     [di + 2], es
+        pop     ax
+        mov     ah, DosSetVector
+        int     DosVector
+        ret
+
+Install:
+        mov     al, DosVector
+        mov     di, PreviousDos
+        mov     dx, DosHandler
+        call    Hook
+        mov     al, VideoVector
+        mov     di, PreviousVideo
+        mov     dx, VideoHandler
+        call    Hook
+        mov     al, MultiplexVector
+        mov     di, PreviousMultiplex
+        mov     dx, MultiplexHandler
+        call    Hook
+        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
+        mov     ax, DosKeepResident
+        int     DosVector

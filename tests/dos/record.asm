@@ -1,0 +1,136 @@
+; RECORD.COM: a resident test helper that records what a program shows
+; through the BIOS and where its stack is:
+;   RECORD      stays resident: keeps each int 10h 0Eh (teletype) character,
+;               up to 2048, and at the first int 21h 40h (write) call the
+;               caller's SP (as before its int) and SS, and the current PSP
+;   RECORD W    writes what the resident copy kept to C:\E2E\RECORD.BIN:
+;               three words, SP, SS and PSP (all 0 when no write came), then
+;               the characters
+        cpu     8086
+        bits    16
+        org     100h
+
+DosVector           equ 21h
+VideoVector         equ 10h
+DosSetVector        equ 25h
+DosGetVector        equ 35h
+DosCreate           equ 3Ch
+DosClose            equ 3Eh
+DosWrite            equ 40h
+DosKeepResident     equ 3100h
+DosGetPsp           equ 62h
+DosTerminate        equ 4C00h
+VideoTeletype       equ 0Eh
+Query               equ 0FF52h          ; no BIOS function: ours alone
+PspTailLength       equ 80h
+Capacity            equ 2048
+
+Start:
+        jmp     Install
+
+PreviousDos     dd      0
+PreviousVideo   dd      0
+Count           dw      0
+Kept:
+KeptSp          dw      0
+KeptSs          dw      0
+KeptPsp         dw      0
+Characters      times Capacity db 0
+
+VideoHandler:
+        cmp     ax, Query
+        je      .Query
+        cmp     ah, VideoTeletype
+        jne     .Chain
+        push    bx
+        mov     bx, [cs:Count]
+        cmp     bx, Capacity
+        jae     .Full
+        mov     [cs:Characters + bx], al
+        inc     word [cs:Count]
+.Full:
+        pop     bx
+.Chain:
+        jmp     far [cs:PreviousVideo]
+.Query:
+        push    cs
+        pop     es
+        mov     bx, Kept
+        mov     cx, [cs:Count]
+        add     cx, Characters - Kept
+        xor     ax, ax
+        iret
+
+DosHandler:
+        cmp     ah, DosWrite
+        jne     .Chain
+        cmp     word [cs:KeptSs], 0
+        jne     .Chain
+        push    bp
+        mov     bp, sp
+        mov     [cs:KeptSs], ss
+        push    ax
+        push    bx
+        lea     ax, [bp + 8]            ; past BP, IP, CS and FLAGS
+        mov     [cs:KeptSp], ax
+        mov     ah, DosGetPsp
+        pushf
+        call    far [cs:PreviousDos]
+        mov     [cs:KeptPsp], bx
+        pop     bx
+        pop     ax
+        pop     bp
+.Chain:
+        jmp     far [cs:PreviousDos]
+ResidentEnd:
+
+RecordPath      db      "C:\E2E\RECORD.BIN", 0
+
+Install:
+        cmp     byte [PspTailLength], 0
+        jne     Dump
+        mov     ax, (DosGetVector << 8) | VideoVector
+        int     DosVector
+        mov     [PreviousVideo], bx
+        mov     [PreviousVideo + 2], es
+        mov     dx, VideoHandler
+        mov     ax, (DosSetVector << 8) | VideoVector
+        int     DosVector
+        mov     ax, (DosGetVector << 8) | DosVector
+        int     DosVector
+        mov     [PreviousDos], bx
+        mov     [PreviousDos + 2], es
+        mov     dx, DosHandler
+        mov     ax, (DosSetVector << 8) | DosVector
+        int     DosVector
+        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
+        mov     ax, DosKeepResident
+        int     DosVector
+
+; Asks the resident copy for what it kept and writes it out.
+Dump:
+        mov     ax, Query
+        int     VideoVector
+        test    ax, ax
+        jnz     .Done
+        push    cx
+        push    bx
+        push    es
+        push    cs
+        pop     ds
+        mov     dx, RecordPath
+        xor     cx, cx
+        mov     ah, DosCreate
+        int     DosVector
+        pop     ds
+        pop     dx
+        pop     cx
+        jc      .Done
+        mov     bx, ax
+        mov     ah, DosWrite
+        int     DosVector
+        mov     ah, DosClose
+        int     DosVector
+.Done:
+        mov     ax, DosTerminate
+        int     DosVector

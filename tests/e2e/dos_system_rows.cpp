@@ -1,0 +1,163 @@
+// KWSHIFT.COM under a DOS other than DOSBox's own, made by the resident
+// helpers of tests/dos: older versions, Ctrl-C at a key read, critical errors
+// on the indirect file and the output, and country rules and a switch
+// character of the system's own. DOSBox only: the host has no such system.
+#include "tests/e2e/dosbox_runner.h"
+#include "tests/e2e/e2e_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string VersionRefusal = "\r\nERROR: \aKWSHIFT needs DOS 3.0 or later.\r\n";
+
+const E2eCase DosSystemRows[] = {
+    // DOSVER leaves int 2Fh at 0000:0000 below 3.0: a lowercase switch would
+    // have the program uppercase through it.
+    {.Name = "Dos2RefusedBeforeAnyDos3Call",
+     .Tail = " /iobase=340",
+     .ExpectedError = VersionRefusal,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"DOSVER 0211"}},
+    // No handles and no exit code on DOS 1.x: 09h writes on standard output
+    // and int 20h ends with code 0.
+    {.Name = "Dos1RefusedThroughItsOwnFunctions",
+     .Tail = " /iobase=340",
+     .ExpectedOutput = VersionRefusal,
+     .DosResidents = {"DOSVER 0000"}},
+    {.Name = "Dos30Accepted",
+     .Tail = " /iobase=340",
+     .ExpectedOutput = BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"DOSVER 0300"}},
+
+    // Ctrl-C at the key read: the program ends there with code 1, no port written.
+    {.Name = "BreakAtHiddenReplyExitsWithFailure",
+     .Tail = " /IOBASE=^'Base: '",
+     .HasInput = true,
+     .Input = "340\r",
+     .ExpectedOutput = BannerText + "Base: ",
+     .ExpectedExitCode = 1,
+     .DosResidents = {"BREAK"}},
+    {.Name = "BreakAtTypedReplyExitsWithFailure",
+     .Tail = " ?'Switch: '",
+     .HasInput = true,
+     .Input = "iobase=340\r\n",
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedExitCode = 1,
+     .DosResidents = {"BREAK"}},
+
+    // A critical error fails the call, and the program goes its normal way.
+    {.Name = "CriticalErrorOpeningIndirectFileReportedAsUnopenable",
+     .Tail = " /@CMD.TXT",
+     .Files = {{"CMD.TXT", "/IOBASE=340\r\n"}},
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Cannot open indirect file", "@CMD.TXT"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"CRITERR O"}},
+    {.Name = "CriticalErrorReadingIndirectFileReadsNothing",
+     .Tail = " /@CMD.TXT /IOBASE=360",
+     .Files = {{"CMD.TXT", "/IOBASE=340\r\n"}},
+     .ExpectedOutput = BannerText + RelocationText("0320"),
+     .ExpectedPorts = MoveTo320,
+     .DosResidents = {"CRITERR R"}},
+    {.Name = "CriticalErrorWritingOutputIgnored",
+     .Tail = " /IOBASE=340",
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"CRITERR W"}},
+    // Where the call cannot be failed, the program ends with code 1.
+    {.Name = "CriticalErrorThatCannotFailExitsWithFailure",
+     .Tail = " /@CMD.TXT",
+     .Files = {{"CMD.TXT", "/IOBASE=340\r\n"}},
+     .ExpectedOutput = BannerText,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"CRITERR ON"}},
+
+    // COUNTRY: 6520h maps 84h to 8Eh, and the switch character is '-'.
+    {.Name = "CountryRulesBeyondAsciiPreferredToAsciiMultiplex",
+     .Tail = " -x\x84",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"UCTSR A", "COUNTRY"}},
+    {.Name = "CountryRulesWithoutMultiplex",
+     .Tail = " -x\x84",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"COUNTRY"}},
+    {.Name = "AsciiMultiplexAloneStillUppercases",
+     .Tail = " /iobase=340",
+     .ExpectedOutput = BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"UCTSR A"}},
+    {.Name = "SwitchCharacterFromDos",
+     .Tail = " -IOBASE=340",
+     .ExpectedOutput = BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"COUNTRY"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(DosSystem, DosboxRun, testing::ValuesIn(DosSystemRows), RowName());
+
+// Where the DOS build put things in KWSHIFT.COM, as kwshift-layout.txt says.
+std::map<std::string, unsigned> Layout() {
+    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-layout.txt");
+    std::map<std::string, unsigned> layout;
+    std::string name;
+    unsigned value = 0;
+    while (in >> name >> value) {
+        layout[name] = value;
+    }
+    return layout;
+}
+
+uint16_t FootprintParagraphs() {
+    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-footprint.txt");
+    unsigned paragraphs = 0;
+    in >> paragraphs;
+    return static_cast<uint16_t>(paragraphs);
+}
+
+constexpr unsigned ComOrigin = 0x100;
+
+// The normal channel patched to FFFFh: the banner and the report reach the
+// screen through int 10h, and nothing reaches standard output.
+TEST(DosboxTeletype, NormalChannelOnTheBiosReachesTheScreen) {
+    const auto layout = Layout();
+    ASSERT_TRUE(layout.contains("NormalHandle")) << "kwshift-layout.txt: build the dos preset";
+    DosboxOptions options;
+    options.Patches = {{layout.at("NormalHandle") - ComOrigin, std::string(2, '\xFF')}};
+    const E2eResult result =
+        RunInDosboxWith({.Name = "Teletype", .DosResidents = {"RECORD"}}, options);
+    EXPECT_EQ(result.HarnessError, "");
+    EXPECT_EQ(result.Record.Teletype, BannerText + RelocationText("0320"));
+    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Ports, MoveTo320);
+}
+
+// In just its footprint the program runs on a stack inside its own block,
+// between .bss and the top of the reserve (DOSBox starts it with SP at FFFEh).
+TEST(DosboxStack, InsideTheReserveAtJustTheFootprint) {
+    const auto layout = Layout();
+    ASSERT_TRUE(layout.contains("BssEnd") && layout.contains("StackTop"))
+        << "kwshift-layout.txt: build the dos preset";
+    DosboxOptions options;
+    options.MemoryParagraphs = FootprintParagraphs();
+    const E2eResult result =
+        RunInDosboxWith({.Name = "Stack", .DosResidents = {"RECORD"}}, options);
+    EXPECT_EQ(result.HarnessError, "");
+    EXPECT_EQ(result.Output, BannerText + RelocationText("0320"));
+    EXPECT_EQ(result.Record.FirstWriteSs, result.Record.FirstWritePsp);
+    EXPECT_GE(result.Record.FirstWriteSp, layout.at("BssEnd"));
+    EXPECT_LT(result.Record.FirstWriteSp, layout.at("StackTop"));
+}
+
+} // namespace
