@@ -1,6 +1,6 @@
 #include "app/switch_stage.h"
 #include "app/utility.h"
-#include "console/tests/console_fixture.h"
+#include "switches/tests/switch_test_support.h"
 #include "switches/tokenizer.h"
 #include "tests/e2e/switch_rows.h"
 #include "tests/expected_texts.h"
@@ -12,10 +12,10 @@
 
 namespace {
 
-class UtilityTest : public ConsoleTest {
+class UtilityTest : public SwitchConsoleTest {
   protected:
     void SetUp() override {
-        ConsoleTest::SetUp();
+        SwitchConsoleTest::SetUp();
         AdapterBase = 0x0320;
         HelpRequested = 0;
         memset(IndirectArea, 0, sizeof IndirectArea);

@@ -1,9 +1,9 @@
-// Every console test starts from the program's start-up settings.
+// Every console test starts from the channels as they are at start-up.
 #pragma once
 
 #include "console/channels.h"
+#include "console/tests/console_state.h"
 #include "platform/fake/fake_platform.h"
-#include "tests/program_state.h"
 #include "tests/row_printing.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 class ConsoleTest : public testing::Test {
   protected:
-    void SetUp() override { ResetProgramState(); }
+    void SetUp() override { ResetChannels(); }
 
     // The bytes of each WriteHandle call on one handle, in order.
     static std::vector<std::string> WritesTo(uint16_t handle) {

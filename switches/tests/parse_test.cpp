@@ -1,7 +1,7 @@
 #include "switches/parse.h"
 
-#include "console/tests/console_fixture.h"
 #include "platform/services.h"
+#include "switches/tests/switch_test_support.h"
 #include "switches/tokenizer.h"
 #include "tests/expected_texts.h"
 
@@ -50,10 +50,10 @@ constexpr SwitchEntry TestSwitches[] = {
 
 static_assert(IsWellFormedTable(TestSwitches));
 
-class ParseTest : public ConsoleTest {
+class ParseTest : public SwitchConsoleTest {
   protected:
     void SetUp() override {
-        ConsoleTest::SetUp();
+        SwitchConsoleTest::SetUp();
         Num = HexWord = Neg = Picked = 0;
         HexByte = FlagSet = 0;
         memset(IndirectText, 0, sizeof IndirectText);

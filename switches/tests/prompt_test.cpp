@@ -1,6 +1,5 @@
 #include "switches/prompt.h"
 
-#include "console/tests/console_fixture.h"
 #include "switches/parse.h"
 #include "switches/tests/switch_test_support.h"
 #include "switches/tokenizer.h"
@@ -47,10 +46,10 @@ Writes RecordedWrites() {
 
 // Channels as a parse leaves them before it has printed: the prompt follows
 // the banner's channel, the normal channel leads to standard error.
-class PromptFixtureBase : public ConsoleTest {
+class PromptFixtureBase : public SwitchConsoleTest {
   protected:
     void SetUp() override {
-        ConsoleTest::SetUp();
+        SwitchConsoleTest::SetUp();
         NormalHandle = ErrorHandle;
     }
 };

@@ -2,10 +2,11 @@
 // a fixture over a clean fake platform, and byte views of targets.
 #pragma once
 
+#include "console/tests/console_fixture.h"
 #include "platform/fake/fake_platform.h"
 #include "switches/switch_table.h"
+#include "switches/tests/switch_state.h"
 #include "switches/tokenizer.h"
-#include "tests/program_state.h"
 #include "tests/row_printing.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,16 @@ inline std::string BytesAt(const void* address, size_t count) {
     return std::string(static_cast<const char*>(address), count);
 }
 
-// Every test starts from the program's start-up settings.
+// Every test starts from the channels and the prompt setting as they are at start-up.
 template <class Base>
 class SwitchFixtureOf : public Base {
   protected:
-    void SetUp() override { ResetProgramState(); }
+    void SetUp() override { ResetChannelsAndPrompts(); }
 };
 
 using SwitchFixture = SwitchFixtureOf<testing::Test>;
+// With the console fixture's views of what was written.
+using SwitchConsoleTest = SwitchFixtureOf<ConsoleTest>;
 
 template <class Row>
 using SwitchRowFixture = SwitchFixtureOf<testing::TestWithParam<Row>>;

@@ -6,7 +6,7 @@
 #include "console/channels.h"
 #include "platform/fake/fake_platform.h"
 #include "switches/parse.h"
-#include "tests/program_state.h"
+#include "switches/tests/switch_state.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -25,7 +25,7 @@ struct FuzzParse {
 
 inline FuzzParse ScriptFakeFromFuzzInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
-    ResetProgramState();
+    ResetChannelsAndPrompts();
     Fake().SwitchChar = input.ConsumeBool() ? '-' : '/';
     FuzzParse parse;
     parse.SkipCount = input.ConsumeIntegralInRange<uint16_t>(0, 3);
