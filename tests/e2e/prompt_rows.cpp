@@ -85,6 +85,14 @@ const E2eCase PromptRows[] = {
      .ExpectedOutput = BannerText + "First: " + Masks(10) + RelocationText("0360"),
      .ExpectedError = "\r\nSecond: ",
      .ExpectedPorts = MoveTo360},
+    // An extended key (00h, then its code) shows two masks; its 00h ends the reply.
+    {.Name = "ExtendedKeyEndsAHiddenReply",
+     .Tail = " /IOBASE=^'Base: '",
+     .HasInput = true,
+     .Input = std::string("340\0H5\r", 7),
+     .ExpectedOutput = BannerText + "Base: " + Masks(6) + RelocationText("0340"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = MoveTo340},
     // An error report names a hidden reply's argument as written, never the keys.
     {.Name = "HiddenReplyNotPrintedInReport",
      .Tail = " ^'Switch: '",
