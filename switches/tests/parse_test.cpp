@@ -103,8 +103,8 @@ const ReportRow ReportRows[] = {
      ErrorReport("Cannot open indirect file", "@NONE.TXT")},
     {"Ambiguous", " /N=5", 0, ErrorReport("Switch is ambiguous", "N=5")},
     {"ActionFails", " /ACT", 6, ErrorReport("Cannot perform special action", "ACT")},
-    {"ActionCodeAboveSevenHasAnEmptyMessage", " /ACT=go", 9, "\r\nERROR: \a - ACT=GO\r\n"},
-    {"ActionCode255", " /ACT", 255, "\r\nERROR: \a - ACT\r\n"},
+    {"ActionCodeAboveSevenHasAnEmptyMessage", " /ACT=go", 9, ErrorReport("", "ACT=GO")},
+    {"ActionCode255", " /ACT", 255, ErrorReport("", "ACT")},
     {"ActionOutOfRangeShowsItsZeroLimits", " /ACT", 2, RangeReport("ACT", "0 to 0")},
 };
 
