@@ -353,8 +353,6 @@ struct GlyphRow {
     std::string Shown; // what the terminal must receive for them
 };
 
-void PrintTo(const GlyphRow& row, std::ostream* out) { *out << row.Name; }
-
 class TerminalGlyphs : public TerminalRun, public testing::WithParamInterface<GlyphRow> {};
 
 // The report of an illegal switch shows the argument, every byte of it.
@@ -380,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphRow{"Ascii", Bytes(0x20, 0x7E), Bytes(0x20, 0x7E)},
         GlyphRow{"HighBytes80ToBF", Bytes(0x80, 0xBF), FromCodePage437(Bytes(0x80, 0xBF))},
         GlyphRow{"HighBytesC0ToFF", Bytes(0xC0, 0xFF), FromCodePage437(Bytes(0xC0, 0xFF))}),
-    [](const testing::TestParamInfo<GlyphRow>& row) { return std::string(row.param.Name); });
+    RowName());
 
 // Standard output on the terminal, standard error in a file: only the
 // terminal is given glyphs.
