@@ -15,20 +15,20 @@ const char ErrorPrefix[] = "\r\nERROR: \a";
 const char ErrorIndent[] = "       ";
 
 void WriteText(const char* text) {
-    uint16_t length = 0;
-    while (text[length] != '\0') {
-        ++length;
+    const char* end = text;
+    while (*end != '\0') {
+        ++end;
     }
-    if (length == 0) {
+    if (end == text) {
         return;
     }
     if (CurrentChannel == TeletypeChannel) {
-        for (uint16_t i = 0; i < length; ++i) {
-            TeletypeChar(text[i]);
+        for (; text != end; ++text) {
+            TeletypeChar(*text);
         }
         return;
     }
-    WriteHandle(CurrentChannel, text, length);
+    WriteHandle(CurrentChannel, text, static_cast<uint16_t>(end - text));
 }
 
 void PrintText(const char* text) {
