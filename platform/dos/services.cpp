@@ -63,6 +63,14 @@ uint8_t ReadFarByte(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+// One string move from segment:offset; DS is that segment only for the move.
+void CopyFarBytes(uint16_t segment, uint16_t offset, char* destination, uint16_t count) {
+    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\trep movsb\n\tpopw %%ds"
+                 : "+S"(offset), "+D"(destination), "+c"(count)
+                 : [segment] "r"(segment)
+                 : "memory");
+}
+
 char MultiplexUppercase(char character) {
     uint16_t ax = MultiplexUppercaseChar;
     asm volatile("callw MultiplexGate" : "+a"(ax) : "c"(static_cast<uint8_t>(character)));
@@ -137,10 +145,7 @@ uint8_t GetCommandTail(char* destination) {
     if (length > CommandTailCapacity) {
         length = CommandTailCapacity;
     }
-    for (uint8_t i = 0; i < length; ++i) {
-        destination[i] =
-            static_cast<char>(ReadFarByte(segment, static_cast<uint16_t>(PspTailText + i)));
-    }
+    CopyFarBytes(segment, PspTailText, destination, length);
     return length;
 }
 
