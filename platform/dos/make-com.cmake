@@ -52,5 +52,5 @@ if(name STREQUAL "KWSHIFT.COM")
     endif()
     math(EXPR normal_handle "0x${CMAKE_MATCH_1}")
     file(WRITE ${directory}/kwshift-layout.txt
-        "NormalHandle ${normal_handle}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\n")
+        "NormalHandle ${normal_handle}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\n")
 endif()

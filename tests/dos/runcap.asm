@@ -11,7 +11,21 @@
 ;   STDOUT.TXT, STDERR.TXT   made: the program's handles 1 and 2
 ;   RESULT.BIN  made: 0, exit code, termination type (int 21h 4Dh: AL, AH)
 ;               or 1, DOS error code, 0 when the program could not be run
-        cpu     386
+;   TRACE.BIN   made when the program ran: what its own code did, seen by
+;               single-stepping it (trap flag); the calls it makes into DOS
+;               and the BIOS and the interrupts it takes run untraced.
+;               Words: instructions stepped (low, high), SP at the start,
+;               peak stack use, events recorded, events dropped; then each
+;               event, 10 bytes: kind ('C' CLI, 'S' STI, 'O' OUT, 'U' OUTS),
+;               1 if interrupts were enabled, width in bytes, 0, port word,
+;               value dword.
+;
+; The program's handles 0, 1 and 2 are closed before its exit call reaches
+; DOS: one emulator fails now and then when DOS closes redirected handles
+; as a program ends.
+;
+; Runs on an 8086, so that a program's processor check can be run there.
+        cpu     8086
         bits    16
         org     100h
 
@@ -25,9 +39,27 @@ DosForceDuplicate   equ 46h
 DosAllocate         equ 48h
 DosFree             equ 49h
 DosResize           equ 4Ah
-DosExecute          equ 4B00h
+DosLoad             equ 4B01h
 DosTerminate        equ 4C00h
 DosGetReturnCode    equ 4Dh
+DosSetVector        equ 25h
+DosGetVector        equ 35h
+DosSetDta           equ 1Ah
+DosSetPsp           equ 50h
+DosOldTerminate     equ 00h
+StepVector          equ 01h
+TerminateVector     equ 20h
+
+PspTerminateAddress equ 0Ah
+PspDta              equ 80h
+TrapFlag            equ 0100h
+InterruptFlag       equ 0200h
+ChildFlags          equ 0302h           ; IF, TF and the bit that is always set
+; An SP that moves farther than this in one instruction has been switched to
+; another stack: the peak is measured from the new top.
+StackSwitchDistance equ 1000h
+TraceCapacity       equ 64
+EventSize           equ 10
 
 PspTailLength       equ 80h
 PspTailText         equ 81h
@@ -71,7 +103,7 @@ Start:
         mov     [SavedStack + 2], ss
         mov     dx, ProgramName
         mov     bx, ExecBlock
-        mov     ax, DosExecute
+        mov     ax, DosLoad
         int     DosVector
         ; DOS 2 returned with every register lost but CS and IP.
         cli
@@ -83,6 +115,26 @@ Start:
         push    cs
         pop     es
         jc      Failed
+        jmp     RunLoaded
+
+; DOS comes here when the program ends, from the terminate address in its PSP.
+ChildEnded:
+        cli
+        mov     ss, [cs:SavedStack + 2]
+        mov     sp, [cs:SavedStack]
+        sti
+        push    cs
+        pop     ds
+        push    cs
+        pop     es
+        pushf
+        pop     ax
+        and     ax, ~TrapFlag
+        push    ax
+        popf
+        call    RestoreVectors
+        call    EndStackSegment
+        call    WriteTrace
         mov     ah, DosGetReturnCode
         int     DosVector
         mov     [Result + 1], ax
@@ -110,8 +162,390 @@ WriteResult:
         mov     ah, DosClose
         int     DosVector
 .Done:
+        call    CloseStandardHandles
         mov     ax, DosTerminate
         int     DosVector
+
+CloseStandardHandles:
+        xor     bx, bx
+.Next:
+        mov     ah, DosClose
+        int     DosVector
+        inc     bx
+        cmp     bx, 2
+        jbe     .Next
+        ret
+
+; The program is loaded: its PSP is the current one. Hooks the vectors the
+; trace needs and enters the program with the trap flag set.
+RunLoaded:
+        mov     bx, [ExecBlock.CodeSegment]     ; a .COM: its PSP
+        mov     [ChildSegment], bx
+        mov     ah, DosSetPsp
+        int     DosVector
+        mov     ds, bx
+        mov     dx, PspDta
+        mov     ah, DosSetDta
+        int     DosVector
+        push    cs
+        pop     ds
+        mov     es, bx
+        mov     word [es:PspTerminateAddress], ChildEnded
+        mov     [es:PspTerminateAddress + 2], cs
+        push    cs
+        pop     es
+        mov     al, StepVector
+        mov     di, PreviousStep
+        mov     dx, Step
+        call    HookVector
+        mov     al, DosVector
+        mov     di, PreviousDos
+        mov     dx, DosHook
+        call    HookVector
+        mov     al, TerminateVector
+        mov     di, PreviousTerminate
+        mov     dx, TerminateHook
+        call    HookVector
+        ; DOS put the program's starting AX on top of its stack.
+        mov     ax, [ExecBlock.StackPointer]
+        add     ax, 2
+        mov     [StartSp], ax
+        mov     [PreviousSp], ax
+        mov     [ChildStackTop], ax
+        mov     [LowestSp], ax
+        cli
+        mov     ss, [ExecBlock.StackSegment]
+        mov     sp, [ExecBlock.StackPointer]
+        pop     ax
+        ; The registers DOS starts a .COM with.
+        mov     bx, ChildFlags
+        push    bx
+        push    word [cs:ExecBlock.CodeSegment]
+        push    word [cs:ExecBlock.CodePointer]
+        xor     bx, bx
+        mov     cx, 00FFh
+        mov     dx, [cs:ChildSegment]
+        mov     si, [cs:ExecBlock.CodePointer]
+        mov     di, sp
+        add     di, 6
+        mov     bp, 091Ch
+        mov     ds, dx
+        mov     es, dx
+        ; The first instruction is examined like every later one.
+        jmp     Step
+
+; AL = vector, DX = new handler in CS, DI = where the old one is kept.
+HookVector:
+        push    ax
+        mov     ah, DosGetVector
+        int     DosVector
+        mov     [di], bx
+        mov     [di + 2], es
+        pop     ax
+        mov     ah, DosSetVector
+        int     DosVector
+        push    cs
+        pop     es
+        ret
+
+RestoreVectors:
+        mov     al, StepVector
+        mov     si, PreviousStep
+        call    .Restore
+        mov     al, DosVector
+        mov     si, PreviousDos
+        call    .Restore
+        mov     al, TerminateVector
+        mov     si, PreviousTerminate
+.Restore:
+        push    ds
+        lds     dx, [si]
+        mov     ah, DosSetVector
+        int     DosVector
+        pop     ds
+        ret
+
+; Closes the program's standard handles before DOS ends it.
+DosHook:
+        cmp     ah, DosTerminate >> 8
+        je      .Ending
+        cmp     ah, DosOldTerminate
+        je      .Ending
+        jmp     far [cs:PreviousDos]
+.Ending:
+        call    CloseChildHandles
+        jmp     far [cs:PreviousDos]
+
+TerminateHook:
+        call    CloseChildHandles
+        jmp     far [cs:PreviousTerminate]
+
+CloseChildHandles:
+        push    ax
+        push    bx
+        xor     bx, bx
+.Next:
+        mov     ah, DosClose
+        pushf
+        call    far [cs:PreviousDos]
+        inc     bx
+        cmp     bx, 2
+        jbe     .Next
+        pop     bx
+        pop     ax
+        ret
+
+; Int 1, after each instruction of the program: records the stack and the
+; next instruction if it is CLI, STI or OUT, before it runs. A software
+; interrupt is entered here on the program's behalf, so that the instruction
+; after it is examined too (the trap flag delays the trap by one instruction
+; after an IRET).
+Step:
+        mov     [cs:Saved.Ax], ax
+        mov     [cs:Saved.Bx], bx
+        mov     [cs:Saved.Cx], cx
+        mov     [cs:Saved.Si], si
+        mov     [cs:Saved.Ds], ds
+        mov     bx, sp
+        or      word [ss:bx + 4], TrapFlag
+        mov     ax, [ss:bx + 2]
+        cmp     ax, [cs:ChildSegment]
+        jne     NotTheProgram
+        add     word [cs:Steps], 1
+        adc     word [cs:Steps + 2], 0
+        lea     ax, [bx + 6]            ; the program's SP
+        call    TrackStack
+        lds     si, [ss:bx]
+        xor     cx, cx                  ; CL = 4 after an operand-size prefix
+.Prefix:
+        lodsb
+        cmp     al, 66h
+        jne     .NotOperandSize
+        mov     cl, 4
+        jmp     .Prefix
+.NotOperandSize:
+        cmp     al, 26h                 ; ES:
+        je      .Prefix
+        cmp     al, 2Eh                 ; CS:
+        je      .Prefix
+        cmp     al, 36h                 ; SS:
+        je      .Prefix
+        cmp     al, 3Eh                 ; DS:
+        je      .Prefix
+        cmp     al, 64h                 ; FS:
+        je      .Prefix
+        cmp     al, 65h                 ; GS:
+        je      .Prefix
+        cmp     al, 67h                 ; address size
+        je      .Prefix
+        cmp     al, 0F0h                ; LOCK
+        je      .Prefix
+        cmp     al, 0F2h                ; REPNE
+        je      .Prefix
+        cmp     al, 0F3h                ; REP
+        je      .Prefix
+        mov     ch, 'C'
+        cmp     al, 0FAh                ; CLI
+        je      .Mark
+        mov     ch, 'S'
+        cmp     al, 0FBh                ; STI
+        je      .Mark
+        cmp     al, 0E6h                ; OUT imm8, AL
+        je      .OutImmediate
+        cmp     al, 0E7h                ; OUT imm8, AX/EAX
+        je      .OutImmediate
+        cmp     al, 0EEh                ; OUT DX, AL
+        je      .OutDx
+        cmp     al, 0EFh                ; OUT DX, AX/EAX
+        je      .OutDx
+        mov     ch, 'U'
+        cmp     al, 6Eh                 ; OUTSB
+        je      .Mark
+        cmp     al, 6Fh                 ; OUTSW/OUTSD
+        je      .Mark
+        cmp     al, 0CDh                ; INT imm8
+        je      Interrupt
+        jmp     Resume
+.Mark:
+        xor     al, al
+        xor     cl, cl
+        call    Record
+        jmp     Resume
+.OutImmediate:
+        push    dx
+        mov     dl, [si]
+        xor     dh, dh
+        jmp     .Out
+.OutDx:
+        push    dx
+.Out:
+        mov     ch, 'O'
+        test    al, 1
+        jnz     .Wide
+        mov     cl, 1
+.Wide:
+        or      cl, cl
+        jnz     .Width
+        mov     cl, 2
+.Width:
+        call    Record
+        pop     dx
+        jmp     Resume
+
+; The program's next instruction is INT n at DS:SI: the handler is entered
+; as that instruction would enter it, on the same stack, and returns to
+; AfterInterrupt instead of to the program.
+Interrupt:
+        mov     al, [si]
+        inc     si
+        mov     [cs:ResumeIp], si
+        mov     si, [ss:bx + 2]
+        mov     [cs:ResumeCs], si
+        and     word [ss:bx + 4], ~TrapFlag
+        mov     word [ss:bx], AfterInterrupt
+        mov     [ss:bx + 2], cs
+        xor     ah, ah
+        shl     ax, 1
+        shl     ax, 1
+        mov     si, ax
+        xor     ax, ax
+        mov     ds, ax
+        mov     ax, [si]
+        mov     [cs:Vector], ax
+        mov     ax, [si + 2]
+        mov     [cs:Vector + 2], ax
+        call    RestoreRegisters
+        jmp     far [cs:Vector]
+
+; The handler has returned, with the flags it left: back to the program
+; with the trap flag set, its next instruction examined first.
+AfterInterrupt:
+        pushf
+        cli
+        push    word [cs:ResumeCs]
+        push    word [cs:ResumeIp]
+        jmp     Step
+
+Resume:
+        call    RestoreRegisters
+        iret
+
+NotTheProgram:
+        and     word [ss:bx + 4], ~TrapFlag
+        jmp     Resume
+
+RestoreRegisters:
+        mov     ax, [cs:Saved.Ax]
+        mov     bx, [cs:Saved.Bx]
+        mov     cx, [cs:Saved.Cx]
+        mov     si, [cs:Saved.Si]
+        mov     ds, [cs:Saved.Ds]
+        ret
+
+; AX = the program's SP.
+TrackStack:
+        push    dx
+        mov     dx, ax
+        sub     dx, [cs:PreviousSp]
+        add     dx, StackSwitchDistance
+        cmp     dx, 2 * StackSwitchDistance
+        jbe     .SameStack
+        call    EndStackSegment
+        mov     [cs:ChildStackTop], ax
+        mov     [cs:LowestSp], ax
+.SameStack:
+        cmp     ax, [cs:LowestSp]
+        jae     .Done
+        mov     [cs:LowestSp], ax
+.Done:
+        mov     [cs:PreviousSp], ax
+        pop     dx
+        ret
+
+; The peak takes in the stack in use until now.
+EndStackSegment:
+        push    ax
+        mov     ax, [cs:ChildStackTop]
+        sub     ax, [cs:LowestSp]
+        cmp     ax, [cs:PeakStack]
+        jbe     .Keep
+        mov     [cs:PeakStack], ax
+.Keep:
+        pop     ax
+        ret
+
+; CH = kind, CL = width (0 but for OUT), DX = port; the value is the
+; program's AL, AX or EAX. SS:BX = the trap frame.
+Record:
+        push    ax
+        push    di
+        mov     di, [cs:EventCount]
+        cmp     di, TraceCapacity
+        jb      .Room
+        inc     word [cs:EventsDropped]
+        jmp     .Done
+.Room:
+        inc     word [cs:EventCount]
+        shl     di, 1
+        mov     ax, di
+        shl     ax, 1
+        shl     ax, 1
+        add     di, ax                  ; times EventSize
+        add     di, Events
+        mov     [cs:di], ch
+        mov     ax, [ss:bx + 4]
+        and     ax, InterruptFlag
+        mov     al, ah
+        shr     al, 1
+        mov     [cs:di + 1], al
+        mov     [cs:di + 2], cl
+        mov     byte [cs:di + 3], 0
+        xor     ax, ax
+        mov     [cs:di + 4], ax
+        mov     [cs:di + 6], ax
+        mov     [cs:di + 8], ax
+        cmp     ch, 'O'
+        jne     .Done
+        mov     [cs:di + 4], dx
+        mov     ax, [cs:Saved.Ax]
+        cmp     cl, 1
+        jne     .Word
+        xor     ah, ah
+.Word:
+        mov     [cs:di + 6], ax
+        cmp     cl, 4
+        jne     .Done
+        ; Only a 386 runs an operand-size prefix: EAX's upper half is the
+        ; program's, untouched by this handler.
+        cpu     386
+        shr     eax, 16
+        mov     [cs:di + 8], ax
+        shl     eax, 16
+        cpu     8086
+.Done:
+        pop     di
+        pop     ax
+        ret
+
+WriteTrace:
+        mov     dx, TracePath
+        xor     cx, cx
+        mov     ah, DosCreate
+        int     DosVector
+        jc      .Done
+        mov     bx, ax
+        mov     ax, [EventCount]
+        mov     cx, EventSize
+        mul     cx
+        add     ax, Events - TraceHeader
+        mov     cx, ax
+        mov     dx, TraceHeader
+        mov     ah, DosWrite
+        int     DosVector
+        mov     ah, DosClose
+        int     DosVector
+.Done:
+        ret
 
 ; Our own command tail, blanks skipped, up to the next blank: ProgramName.
 TakeProgramName:
@@ -227,6 +661,7 @@ MemoryPath      db      "C:\E2E\MEMORY.BIN", 0
 OutputPath      db      "C:\E2E\STDOUT.TXT", 0
 ErrorPath       db      "C:\E2E\STDERR.TXT", 0
 ResultPath      db      "C:\E2E\RESULT.BIN", 0
+TracePath       db      "C:\E2E\TRACE.BIN", 0
 
 ; An empty file control block for both FCB fields of the EXEC block.
 EmptyFcb        db      0, "           ", 0, 0, 0, 0
@@ -239,11 +674,41 @@ ExecBlock:
 .Fcb1Segment    dw      0
                 dw      EmptyFcb
 .Fcb2Segment    dw      0
+; Filled in by the load.
+.StackPointer   dw      0
+.StackSegment   dw      0
+.CodePointer    dw      0
+.CodeSegment    dw      0
 
 Result          db      0, 0, 0
 MemoryLeft      dw      0
 EnvironmentHole dw      0
 SavedStack      dw      0, 0
+
+ChildSegment    dw      0
+PreviousStep    dd      0
+PreviousDos     dd      0
+PreviousTerminate dd    0
+Vector          dd      0
+ResumeIp        dw      0
+ResumeCs        dw      0
+Saved:
+.Ax             dw      0
+.Bx             dw      0
+.Cx             dw      0
+.Si             dw      0
+.Ds             dw      0
+PreviousSp      dw      0
+ChildStackTop   dw      0
+LowestSp        dw      0
+
+TraceHeader:
+Steps           dd      0
+StartSp         dw      0
+PeakStack       dw      0
+EventCount      dw      0
+EventsDropped   dw      0
+Events          times TraceCapacity * EventSize db 0
 
 TailLength      db      0
 TailText        times TailCapacity + 1 db 0

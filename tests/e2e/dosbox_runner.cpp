@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 
@@ -275,6 +276,57 @@ std::string LogTail(const CaseFolder& folder) {
     return tail;
 }
 
+unsigned Word(const std::string& bytes, size_t offset) {
+    return static_cast<unsigned char>(bytes[offset]) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8U;
+}
+
+// TRACE.BIN (tests/dos/runcap.asm): a header of words, then 10-byte events.
+void ReadTrace(const CaseFolder& folder, E2eResult& result) {
+    std::string& error = result.HarnessError;
+    constexpr size_t HeaderSize = 12;
+    constexpr size_t EventSize = 10;
+    const std::string bytes = ReadFile(folder.Harness / "TRACE.BIN");
+    if (bytes.size() < HeaderSize) {
+        Note(error, "RUNCAP left no trace of the program");
+        return;
+    }
+    const unsigned events = Word(bytes, 8);
+    if (bytes.size() != HeaderSize + events * EventSize) {
+        Note(error, "TRACE.BIN holds " + std::to_string(bytes.size()) + " bytes for " +
+                        std::to_string(events) + " events");
+        return;
+    }
+    if (const unsigned dropped = Word(bytes, 10); dropped != 0) {
+        Note(error, "the trace had no room for " + std::to_string(dropped) + " events");
+    }
+    result.Steps = static_cast<long>(Word(bytes, 0) | Word(bytes, 2) << 16U);
+    result.PeakStack = static_cast<int>(Word(bytes, 6));
+    for (size_t event = HeaderSize; event < bytes.size(); event += EventSize) {
+        const char kind = bytes[event];
+        const bool interruptsEnabled = bytes[event + 1] != 0;
+        const int width = bytes[event + 2];
+        std::string line;
+        if (kind == 'C') {
+            line = "CLI";
+        } else if (kind == 'S') {
+            line = "STI";
+        } else if (kind == 'O') {
+            const unsigned long value = Word(bytes, event + 6) | Word(bytes, event + 8) << 16U;
+            std::ostringstream text;
+            text << std::uppercase << std::hex << std::setfill('0') << "OUT " << std::setw(4)
+                 << Word(bytes, event + 4) << ' ' << std::setw(width * 2) << value;
+            line = text.str();
+            if (interruptsEnabled) {
+                line += " with interrupts enabled";
+            }
+        } else {
+            line = "OUTS, which the trace does not read";
+        }
+        result.Log.push_back(line);
+    }
+}
+
 // "IO:Writing E1 to port 0300" becomes "OUT 0300 E1".
 void ReadPorts(const fs::path& log, E2eResult& result) {
     static const std::regex write(R"(IO:Writing ([0-9A-Fa-f]+) to port ([0-9A-Fa-f]+))");
@@ -288,7 +340,6 @@ void ReadPorts(const fs::path& log, E2eResult& result) {
         std::snprintf(port, sizeof port, "OUT %04lX %02lX", std::stoul(match[2], nullptr, 16),
                       std::stoul(match[1], nullptr, 16));
         result.Ports.push_back(port);
-        result.Log.push_back(match[0]);
     }
 }
 
@@ -349,6 +400,9 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
         result.Output = ReadFile(folder.Harness / "STDOUT.TXT");
         result.Error = ReadFile(folder.Harness / "STDERR.TXT");
         ReadResult(folder, result);
+        if (result.ExitCode >= 0) {
+            ReadTrace(folder, result);
+        }
         ReadPorts(folder.Root / "dosbox.log", result);
         if (Records(row)) {
             ReadRecord(folder, result);

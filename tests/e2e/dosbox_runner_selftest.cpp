@@ -73,6 +73,17 @@ INSTANTIATE_TEST_SUITE_P(Harness, DosboxTail,
                                          TailRow{"FullOfFF", std::string(127, '\xFF')}),
                          RowName());
 
+TEST(DosboxTrace, SeesEveryWriteInOrderAndTheStack) {
+    const E2eResult result = RunInDosboxWith(
+        {.Name = "TraceMe"}, {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/TRACEME.COM"});
+    EXPECT_EQ(result.ExitCode, 7);
+    EXPECT_EQ(result.Log,
+              (std::vector<std::string>{"CLI", "OUT 0300 E1", "OUT 0300 1234", "OUT 0300 89ABCDEF",
+                                        "OUT 0080 5A", "STI", "OUT 0300 5A with interrupts enabled",
+                                        "CLI", "STI", "CLI", "STI"}));
+    EXPECT_EQ(result.PeakStack, 300);
+}
+
 TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
     const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
     EXPECT_EQ(result.HarnessError, "");
@@ -124,6 +135,8 @@ TEST_P(DosboxKwshift, MatchesExpected) {
     EXPECT_EQ(result.Error, param.Row.ExpectedError);
     EXPECT_EQ(result.ExitCode, param.Row.ExpectedExitCode);
     EXPECT_EQ(result.Ports, param.Row.ExpectedPorts);
+    EXPECT_EQ(result.Log, InsideInterruptMask(param.Row.ExpectedPorts));
+    ExpectStackWithinReserve(result);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -68,8 +68,15 @@ struct E2eResult {
     std::string Error;
     int ExitCode = -1;
     std::vector<std::string> Ports; // "OUT pppp vv" lines, in order
-    std::vector<std::string>
-        Log; // the whole port log where the runner sees it (host: with CLI/STI)
+    // CLI, the port writes and STI in the order the program ran them: the
+    // host's port log; in DOS, RUNCAP's trace of the program's own code, an
+    // OUT run with interrupts enabled marked as such.
+    std::vector<std::string> Log;
+    // DOS only, from the trace: bytes of stack the program's own code used
+    // (top of its stack minus the lowest SP), and instructions it ran; -1
+    // when not traced.
+    int PeakStack = -1;
+    long Steps = -1;
     // What kept the runner from running the row as meant; empty when nothing did.
     std::string HarnessError;
     E2eRecord Record;

@@ -2,6 +2,8 @@
 
 #include "tests/e2e/switch_rows.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 
@@ -25,6 +27,40 @@ std::string Visible(const std::string& bytes) {
 
 } // namespace
 
+std::vector<DosRowSearch>& DosRowTables() {
+    static std::vector<DosRowSearch> tables;
+    return tables;
+}
+
+const E2eCase* FindDosRow(const std::string& name) {
+    for (const DosRowSearch& search : DosRowTables()) {
+        if (const E2eCase* row = search(name)) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+int DosStackReserve() {
+    std::ifstream in(std::filesystem::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-layout.txt");
+    std::string name;
+    int value = 0;
+    while (in >> name >> value) {
+        if (name == "StackReserve") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+void ExpectStackWithinReserve(const E2eResult& result) {
+    const int reserve = DosStackReserve();
+    ASSERT_GT(reserve, 0) << "kwshift-layout.txt names no StackReserve: build the dos preset";
+    ASSERT_GE(result.PeakStack, 0) << "the program was not traced";
+    EXPECT_GE(reserve - result.PeakStack, StackMargin)
+        << "peak stack " << result.PeakStack << " bytes, stack reserve " << reserve;
+}
+
 void ExpectRowResult(const E2eCase& row, const E2eResult& result) {
     EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(Visible(result.Output), Visible(row.ExpectedOutput)) << "standard output";
@@ -46,7 +82,11 @@ TEST_P(HostRun, MatchesExpected) {
 
 TEST_P(DosboxRun, MatchesExpected) {
     const E2eCase& row = GetParam();
-    ExpectRowResult(row, RunInDosbox(row));
+    const E2eResult result = RunInDosbox(row);
+    ExpectRowResult(row, result);
+    // The trace sees the interrupt flag at each write of the program's own code.
+    EXPECT_EQ(result.Log, InsideInterruptMask(row.ExpectedPorts));
+    ExpectStackWithinReserve(result);
 }
 
 // The unit tests run the same table over the fake platform.

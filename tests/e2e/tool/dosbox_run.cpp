@@ -1,5 +1,6 @@
 // Runs KWSHIFT.COM once in DOSBox with the switches given and shows what it
-// did: standard output, standard error, the exit code and the port writes.
+// did: standard output, standard error, the exit code, the port writes, the
+// traced order of CLI, OUT and STI, and the stack it used.
 #include "tests/e2e/dosbox_runner.h"
 
 #include <cstdio>
@@ -48,5 +49,10 @@ int main(int argc, char** argv) {
     for (const std::string& port : result.Ports) {
         std::printf("%s\n", port.c_str());
     }
+    std::printf("--- traced: CLI, OUT and STI of its own code, in order ---\n");
+    for (const std::string& line : result.Log) {
+        std::printf("%s\n", line.c_str());
+    }
+    std::printf("--- peak stack: %d bytes, %ld instructions ---\n", result.PeakStack, result.Steps);
     return result.ExitCode < 0 ? 2 : 0;
 }
