@@ -49,6 +49,8 @@ DosSetPsp           equ 50h
 DosOldTerminate     equ 00h
 StepVector          equ 01h
 TerminateVector     equ 20h
+KeepVector          equ 27h
+DosKeep             equ 31h
 
 PspTerminateAddress equ 0Ah
 PspDta              equ 80h
@@ -394,9 +396,25 @@ Step:
 
 ; The program's next instruction is INT n at DS:SI: the handler is entered
 ; as that instruction would enter it, on the same stack, and returns to
-; AfterInterrupt instead of to the program.
+; AfterInterrupt instead of to the program. The calls that end the program
+; run as they are: some DOS take the PSP from the caller's CS, and they
+; never come back.
 Interrupt:
         mov     al, [si]
+        cmp     al, TerminateVector
+        je      Resume
+        cmp     al, KeepVector
+        je      Resume
+        cmp     al, DosVector
+        jne     .Enter
+        mov     ah, [cs:Saved.Ax + 1]
+        cmp     ah, DosOldTerminate
+        je      Resume
+        cmp     ah, DosTerminate >> 8
+        je      Resume
+        cmp     ah, DosKeep
+        je      Resume
+.Enter:
         inc     si
         mov     [cs:ResumeIp], si
         mov     si, [ss:bx + 2]
