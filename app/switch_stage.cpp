@@ -41,8 +41,13 @@ static_assert(
 static_assert(UtilitySwitches[0].Attributes == 0x16 && UtilitySwitches[1].Attributes == 0x01 &&
               UtilitySwitches[2].Attributes == 0x01 && UtilitySwitches[3].Attributes == 0x95);
 
+static_assert(IndirectCapacity >= CommandTailCapacity);
+
 void RunSwitchStage() {
-    if (!ParseSwitches(UtilitySwitches, 0)) {
+    // The tail is parsed from the indirect file's area: a file read there
+    // replaces the text being parsed, so the two are never needed at once.
+    FetchCommandTail(IndirectArea);
+    if (!ParseSwitchText(IndirectArea, UtilitySwitches, 0)) {
         Terminate(1);
     }
     if (HelpRequested == 1) {
