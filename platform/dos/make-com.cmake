@@ -2,6 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Run at build time: checks the ELF's code, writes the flat .COM image and
 # reports its size and memory footprint.
 #   cmake -DELF=... -DCOM=... -DOBJDUMP=... -DOBJCOPY=... -DNM=... [-DREPORT=file]
+#         [-DCOM_BUDGET=bytes -DFOOTPRINT_BUDGET=bytes -DBUDGET_FILE=where they are set]
 #         -P make-com.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/check-386.cmake)
 
@@ -40,6 +41,24 @@ if(DEFINED REPORT)
     file(WRITE ${REPORT} "${report}\n")
 else()
     message("${report}")
+endif()
+
+# Over budget, the image is removed so that the next build tries again.
+if(DEFINED COM_BUDGET)
+    math(EXPR with_psp "${footprint} + 256")
+    set(over "")
+    if(size GREATER COM_BUDGET)
+        math(EXPR excess "${size} - ${COM_BUDGET}")
+        string(APPEND over "\n  ${name} is ${size} bytes: ${excess} over its budget of ${COM_BUDGET}")
+    endif()
+    if(with_psp GREATER FOOTPRINT_BUDGET)
+        math(EXPR excess "${with_psp} - ${FOOTPRINT_BUDGET}")
+        string(APPEND over "\n  the footprint with the PSP is ${with_psp} bytes: ${excess} over its budget of ${FOOTPRINT_BUDGET}")
+    endif()
+    if(NOT over STREQUAL "")
+        file(REMOVE ${COM} ${REPORT})
+        message(FATAL_ERROR "${report}${over}\nThe size budget is set in ${BUDGET_FILE}.")
+    endif()
 endif()
 
 # The end-to-end harness tests the memory check at this limit.
