@@ -21,6 +21,7 @@ BreakVector     equ 23h
 CriticalVector  equ 24h
 CriticalFail    equ 3
 FailAllowed     equ 08h                 ; int 24h AH bit 3
+CriticalFrameSize equ 24               ; IP, CS, FLAGS, then AX BX CX DX SI DI BP DS ES
 ErrorHandle     equ 2
 FailureExitCode equ 1
 HighFlagBits    equ 0F000h              ; FLAGS bits 12-15
@@ -82,9 +83,14 @@ WriteError:
 ; The failing call returns an error and the program goes its normal way.
 CriticalError:
         test    ah, FailAllowed
-        jz      ExitFailure
+        jz      .CannotFail
         mov     al, CriticalFail
         iret
+.CannotFail:
+        ; Inside int 24h DOS takes no exit call: drop its return and the
+        ; caller's registers it saved, which leaves us at the caller's int 21h.
+        add     sp, CriticalFrameSize
+        jmp     short ExitFailure
 
 Version3:
         ; The 8086 and 80186 keep FLAGS bits 12-15 set: try to clear them.

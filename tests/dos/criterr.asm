@@ -10,6 +10,9 @@
 ; Abort, or Fail where it is not allowed: the program ends with exit code 0,
 ; as DOS ends it. While int 24h is still the system's own handler, the one
 ; that asks the user, the helper takes the answer as Abort without a call.
+; The handler meets the stack DOS gives it (the caller's AX to ES above its
+; return) and, as on DOS, may make only calls 01h-0Ch, 30h and 59h until it
+; has left that frame: any other call inside ends the program with code EEh.
         cpu     8086
         bits    16
         org     100h
@@ -33,8 +36,11 @@ WriteBit            equ 01h
 FailAllowed         equ 08h
 DriveNotReady       equ 02h
 AnswerFail          equ 3
-AnswerAbort         equ 2
 FailedThroughInt24  equ 53h
+LastCharacterCall   equ 0Ch
+DosGetVersion       equ 30h
+DosExtendedError    equ 59h
+ForbiddenCall       equ 4CEEh           ; exit with code EEh
 
 Start:
         jmp     Install
@@ -44,8 +50,29 @@ SystemCritical  dd      0               ; int 24h as it was at the start
 Function        db      0               ; the int 21h function that fails
 ErrorFlags      db      DataAreaRead | FailAllowed
 OpenedHandle    dw      0FFFFh          ; the file the reads fail on
+FrameTop        dw      0               ; SP inside DOS's int 24h frame, or 0
+Answer          db      0
 
 Handler:
+        cmp     word [cs:FrameTop], 0
+        je      .Dispatch
+        ; A call from below the frame comes from inside the handler; one
+        ; from above it, from a handler that has left it for good.
+        cmp     sp, [cs:FrameTop]
+        jb      .Inside
+        mov     word [cs:FrameTop], 0
+        jmp     short .Dispatch
+.Inside:
+        cmp     ah, LastCharacterCall
+        jbe     .Dispatch
+        cmp     ah, DosGetVersion
+        je      .Dispatch
+        cmp     ah, DosExtendedError
+        je      .Dispatch
+        mov     word [cs:FrameTop], 0
+        mov     ax, ForbiddenCall
+        jmp     far [cs:PreviousHandler]
+.Dispatch:
         cmp     ah, DosOpen
         je      .Open
         cmp     ah, [cs:Function]
@@ -84,22 +111,38 @@ Handler:
         pop     bp
         iret
 .Critical:
-        push    ax
-        push    di
+        call    SystemHandlerActive
+        je      .Abort
+        ; As DOS calls it: the caller's registers, AX on top, then int 24h.
+        push    es
+        push    ds
         push    bp
+        push    di
         push    si
+        push    dx
+        push    cx
+        push    bx
+        push    ax
+        mov     [cs:FrameTop], sp
         mov     ah, [cs:ErrorFlags]
         mov     al, 2                   ; drive C
         mov     di, DriveNotReady
-        call    RaiseCritical
+        int     CriticalVector
+        mov     word [cs:FrameTop], 0
+        mov     [cs:Answer], al
+        pop     ax
+        pop     bx
+        pop     cx
+        pop     dx
         pop     si
-        pop     bp
         pop     di
-        cmp     al, AnswerFail
+        pop     bp
+        pop     ds
+        pop     es
+        cmp     byte [cs:Answer], AnswerFail
         jne     .Abort
         test    byte [cs:ErrorFlags], FailAllowed
         jz      .Abort
-        pop     ax
         mov     ax, FailedThroughInt24
         ; Carry set in the caller's FLAGS.
         push    bp
@@ -111,25 +154,17 @@ Handler:
         mov     ax, DosTerminate
         int     DosVector
 
-; AL = the answer of int 24h, or Abort while it is the system's handler.
-RaiseCritical:
+; ZF set while int 24h is still the system's handler.
+SystemHandlerActive:
         push    es
         push    bx
-        push    ax
         xor     bx, bx
         mov     es, bx
         mov     bx, [es:CriticalVector * 4]
         cmp     bx, [cs:SystemCritical]
-        jne     .Raise
+        jne     .Done
         mov     bx, [es:CriticalVector * 4 + 2]
         cmp     bx, [cs:SystemCritical + 2]
-        jne     .Raise
-        pop     ax
-        mov     al, AnswerAbort
-        jmp     short .Done
-.Raise:
-        pop     ax
-        int     CriticalVector
 .Done:
         pop     bx
         pop     es

@@ -71,7 +71,8 @@ const E2eCase DosSystemRows[] = {
      .Tail = " /IOBASE=340",
      .ExpectedPorts = MoveTo340,
      .DosResidents = {"CRITERR W"}},
-    // Where the call cannot be failed, the program ends with code 1.
+    // Where the call cannot be failed, the program leaves the handler's frame
+    // (DOS takes no exit call inside int 24h) and ends with code 1.
     {.Name = "CriticalErrorThatCannotFailExitsWithFailure",
      .Tail = " /@CMD.TXT",
      .Files = {{"CMD.TXT", "/IOBASE=340\r\n"}},
