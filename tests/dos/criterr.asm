@@ -41,6 +41,7 @@ LastCharacterCall   equ 0Ch
 DosGetVersion       equ 30h
 DosExtendedError    equ 59h
 ForbiddenCall       equ 4CEEh           ; exit with code EEh
+InsideDepth         equ 12              ; the handler's return and its call's
 
 Start:
         jmp     Install
@@ -56,10 +57,16 @@ Answer          db      0
 Handler:
         cmp     word [cs:FrameTop], 0
         je      .Dispatch
-        ; A call from below the frame comes from inside the handler; one
-        ; from above it, from a handler that has left it for good.
-        cmp     sp, [cs:FrameTop]
-        jb      .Inside
+        ; The handler's own calls come from below its return address, at
+        ; least 12 bytes under the frame. One that has dropped the frame calls
+        ; from 18 bytes above it: helpers in between (RUNCAP, HOSTILE) may
+        ; stack up to 23 bytes more and it still comes from above that line.
+        push    bp
+        mov     bp, sp
+        add     bp, 2 + InsideDepth
+        cmp     bp, [cs:FrameTop]
+        pop     bp
+        jbe     .Inside
         mov     word [cs:FrameTop], 0
         jmp     short .Dispatch
 .Inside:
