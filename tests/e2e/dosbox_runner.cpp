@@ -1,10 +1,12 @@
 // Runs a row on KWSHIFT.COM in an emulated DOS. A row is laid out once, as a
 // folder that becomes drive C with the harness in C:\E2E and the commands
 // typed after "C:"; then one emulator runs it: DOSBox (one process per row,
-// since dosbox-debug logs only the first write to each port). The DOS-side
+// since dosbox-debug logs only the first write to each port) or DOSBox-X
+// (tests/dosboxx/run.js, in Node). The DOS-side
 // helper RUNCAP.COM (tests/dos) gives the program its command tail from a
 // file and its handles 1 and 2 (and 0) on files, and records the exit code.
-// Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look, and
+// Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look,
+// KWSHIFT_DOS_EMULATOR=dosbox-x to run every row on DOSBox-X, and
 // KWSHIFT_DOSBOX_HOSTILE=1 to load HOSTILE.COM (tests/dos) last before every
 // row's program.
 #include "tests/e2e/dosbox_runner.h"
@@ -213,27 +215,29 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
     return true;
 }
 
-// dosbox-debug wants a terminal: script gives it one.
-int RunDosbox(const CaseFolder& folder, const DosboxOptions& options, std::string& problems) {
-    WriteFile(folder.Root / "dosbox.conf", DosboxConf(folder, options));
-    const std::string command =
-        "dosbox-debug -conf '" + (folder.Root / "dosbox.conf").string() + "' -noconsole";
-    const std::string home = "HOME=" + folder.Root.string();
-    std::vector<std::string> environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", home};
+// Runs arguments under timeout with output to a file and the environment
+// given plus ours (less the names it sets); returns the exit status.
+int Spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
+          const fs::path& output, std::string& problems) {
+    std::vector<std::string> ours;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("SDL_", 0) != 0) {
-            environment.push_back(entry);
+        bool set = false;
+        for (const std::string& given : environment) {
+            set =
+                set || entry.substr(0, entry.find('=') + 1) == given.substr(0, given.find('=') + 1);
+        }
+        if (!set) {
+            ours.push_back(entry);
         }
     }
+    environment.insert(environment.end(), ours.begin(), ours.end());
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment) {
         environmentPointers.push_back(entry.data());
     }
     environmentPointers.push_back(nullptr);
-
-    std::vector<std::string> arguments = {"timeout", "-k",  "5",     TimeoutSeconds,
-                                          "script",  "-qc", command, "/dev/null"};
+    arguments.insert(arguments.begin(), {"timeout", "-k", "5", TimeoutSeconds});
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments) {
         argumentPointers.push_back(argument.data());
@@ -243,8 +247,7 @@ int RunDosbox(const CaseFolder& folder, const DosboxOptions& options, std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const std::string terminal = (folder.Root / "terminal.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t child = 0;
@@ -258,6 +261,49 @@ int RunDosbox(const CaseFolder& folder, const DosboxOptions& options, std::strin
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// dosbox-debug wants a terminal: script gives it one.
+int RunDosbox(const CaseFolder& folder, const DosboxOptions& options, std::string& problems) {
+    WriteFile(folder.Root / "dosbox.conf", DosboxConf(folder, options));
+    const std::string command =
+        "dosbox-debug -conf '" + (folder.Root / "dosbox.conf").string() + "' -noconsole";
+    return Spawn({"script", "-qc", command, "/dev/null"},
+                 {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + folder.Root.string()},
+                 folder.Root / "terminal.txt", problems);
+}
+
+std::string JsonText(const std::string& text) {
+    std::string json = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+        }
+        json += c;
+    }
+    return json + "\"";
+}
+
+// tests/dosboxx/run.js runs the same layout in DOSBox-X and writes C:\E2E back.
+void RunDosboxX(const CaseFolder& folder, const DosboxOptions& options, std::string& problems) {
+    std::string settings =
+        "{\"cpu\": " + JsonText(options.CpuType) + ", \"floppy\": " +
+        JsonText(folder.Floppy.empty() ? "" : folder.Floppy.filename().string()) +
+        ", \"commands\": [";
+    for (size_t i = 0; i < folder.Commands.size(); ++i) {
+        settings += (i == 0 ? "" : ", ") + JsonText(folder.Commands[i]);
+    }
+    WriteFile(folder.Root / "dosboxx.json", settings + "]}\n");
+    const int status = Spawn({"node", KWSHIFT_DOSBOXX_RUNNER, folder.Root.string()}, {},
+                             folder.Root / "node.txt", problems);
+    std::string outcome = ReadFile(folder.Root / "status.txt");
+    if (status != 0 || outcome != "ok\n") {
+        if (outcome.empty()) {
+            outcome = "no status; node said:\n" + ReadFile(folder.Root / "node.txt");
+        }
+        Note(problems, "DOSBox-X failed (node's exit status " + std::to_string(status) +
+                           (status == 124 ? ", timed out" : "") + "): " + outcome);
+    }
 }
 
 // The last lines of DOSBox's log, for a failure message.
@@ -343,6 +389,15 @@ void ReadPorts(const fs::path& log, E2eResult& result) {
     }
 }
 
+// DOSBox-X logs no port writes: the trace's OUT lines stand for them.
+void PortsFromTrace(E2eResult& result) {
+    for (const std::string& line : result.Log) {
+        if (line.rfind("OUT ", 0) == 0) {
+            result.Ports.push_back(line.substr(0, line.find(" with")));
+        }
+    }
+}
+
 // RESULT.BIN: 0, exit code, termination type; or 1, DOS error, 0.
 void ReadResult(const CaseFolder& folder, E2eResult& result) {
     const std::string bytes = ReadFile(folder.Harness / "RESULT.BIN");
@@ -384,15 +439,24 @@ void ReadRecord(const CaseFolder& folder, E2eResult& result) {
 
 } // namespace
 
+DosEmulator EmulatorChosen() {
+    const char* chosen = getenv("KWSHIFT_DOS_EMULATOR");
+    return chosen != nullptr && std::string(chosen) == "dosbox-x" ? DosEmulator::DosboxX
+                                                                  : DosEmulator::Dosbox;
+}
+
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
     E2eResult result;
     CaseFolder folder = MakeCaseFolder(result.HarnessError);
     if (folder.Root.empty()) {
         return result;
     }
+    const bool onDosboxX = options.Emulator == DosEmulator::DosboxX;
     if (LayOut(folder, row, options, result.HarnessError)) {
-        const int status = RunDosbox(folder, options, result.HarnessError);
-        if (status != 0) {
+        if (onDosboxX) {
+            RunDosboxX(folder, options, result.HarnessError);
+        } else if (const int status = RunDosbox(folder, options, result.HarnessError);
+                   status != 0) {
             Note(result.HarnessError, "DOSBox ended with status " + std::to_string(status) +
                                           (status == 124 ? " (timed out). " : ". ") +
                                           LogTail(folder));
@@ -403,7 +467,11 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
         if (result.ExitCode >= 0) {
             ReadTrace(folder, result);
         }
-        ReadPorts(folder.Root / "dosbox.log", result);
+        if (onDosboxX) {
+            PortsFromTrace(result);
+        } else {
+            ReadPorts(folder.Root / "dosbox.log", result);
+        }
         if (Records(row)) {
             ReadRecord(folder, result);
         }

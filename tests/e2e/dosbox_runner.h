@@ -9,6 +9,14 @@
 #include <utility>
 #include <vector>
 
+enum class DosEmulator {
+    Dosbox,  // Debian's DOSBox, its port writes logged by dosbox-debug
+    DosboxX, // DOSBox-X in Node (tests/dosboxx), whose port writes only the trace sees
+};
+
+// DOSBox-X when KWSHIFT_DOS_EMULATOR=dosbox-x, else DOSBox.
+DosEmulator EmulatorChosen();
+
 struct DosboxOptions {
     std::string ProgramPath = KWSHIFT_COM_PATH; // copied to C:\KWSHIFT.COM; empty: nothing
     uint16_t MemoryParagraphs = 0;              // memory left for it, PSP included; 0: all
@@ -21,6 +29,7 @@ struct DosboxOptions {
     std::string DriveCContents = "";            // a folder whose contents are copied into drive C
     // Bytes written over the program's image, at offsets from its start.
     std::vector<std::pair<size_t, std::string>> Patches = {};
+    DosEmulator Emulator = EmulatorChosen();
 };
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);

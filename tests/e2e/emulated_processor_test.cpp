@@ -1,0 +1,54 @@
+// KWSHIFT.COM on the processors DOSBox-X emulates: before the 386 it refuses
+// (the refusal on standard error, exit code 1, nothing else written, no port
+// touched); from the 386 on it runs. Always on DOSBox-X: Debian's DOSBox has
+// nothing older than a 386.
+#include "tests/e2e/dosbox_runner.h"
+#include "tests/e2e/e2e_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string ProcessorRefusal = "\r\nERROR: \aKWSHIFT needs an 80386 or later processor.\r\n";
+
+struct ProcessorRow {
+    const char* CpuType; // DOSBox-X's cputype
+    bool Runs;
+};
+
+void PrintTo(const ProcessorRow& processor, std::ostream* out) { *out << processor.CpuType; }
+
+class EmulatedProcessor : public testing::TestWithParam<ProcessorRow> {};
+
+TEST_P(EmulatedProcessor, RefusesBeforeThe386) {
+    const ProcessorRow& processor = GetParam();
+    DosboxOptions options;
+    options.Emulator = DosEmulator::DosboxX;
+    options.CpuType = processor.CpuType;
+    const E2eCase row = processor.Runs
+                            ? E2eCase{.Name = "Runs",
+                                      .Tail = " /IOBASE=340",
+                                      .ExpectedOutput = BannerText + RelocationText("0340"),
+                                      .ExpectedPorts = MoveTo340}
+                            : E2eCase{.Name = "Refused",
+                                      .Tail = " /IOBASE=340",
+                                      .ExpectedError = ProcessorRefusal,
+                                      .ExpectedExitCode = 1};
+    const E2eResult result = RunInDosboxWith(row, options);
+    ExpectRowResult(row, result);
+    // The trace would show any port write, masked or not.
+    EXPECT_EQ(result.Log, InsideInterruptMask(row.ExpectedPorts));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cpu, EmulatedProcessor,
+    testing::Values(ProcessorRow{"8086", false}, ProcessorRow{"8086_prefetch", false},
+                    ProcessorRow{"80186", false}, ProcessorRow{"80186_prefetch", false},
+                    ProcessorRow{"286", false}, ProcessorRow{"286_prefetch", false},
+                    ProcessorRow{"386", true}, ProcessorRow{"486", true},
+                    ProcessorRow{"pentium", true}),
+    [](const testing::TestParamInfo<ProcessorRow>& processor) {
+        return "Cputype" + std::string(processor.param.CpuType);
+    });
+
+} // namespace
