@@ -5,10 +5,12 @@ cmake_minimum_required(VERSION 3.25)
 #         [-DCOM_BUDGET=bytes -DFOOTPRINT_BUDGET=bytes -DBUDGET_FILE=where they are set]
 #         -P make-com.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/check-386.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/check-8086.cmake)
 
 get_filename_component(name ${COM} NAME)
 file(REMOVE ${COM} ${REPORT})
 Check386Code(${ELF})
+CheckProcessorCheck(${ELF})
 
 execute_process(COMMAND ${OBJCOPY} -O binary -j .text -j .rodata -j .data ${ELF} ${COM}
                 RESULT_VARIABLE status)

@@ -1,0 +1,158 @@
+# Fails when the processor check could run an instruction that the processor
+# it refuses lacks. From Start to Start286 every instruction must be one an
+# 8086 runs, read from its bytes (the mnemonic alone hides the 80186's
+# "shl ax, 4" and "push 1"); from Start286 to Start386 one a 286 runs in real
+# mode. No jump of the 8086 part may leave it but by falling into Start286,
+# none of the 286 part leave the two but for Start386, and neither has an
+# indirect jump or call, whose target the check cannot follow.
+
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
+
+set(Allowed8086Mnemonics
+    aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmps cmpsb cmpsw cwd daa das
+    dec div hlt idiv imul in inc int int3 into iret ja jae jb jbe jcxz je jg jge jl jle
+    jmp jne jno jnp jns jo jp js lahf lds lea les lods lodsb lodsw loop loope loopne mov
+    movs movsb movsw mul neg nop not or out pop popf push pushf rcl rcr ret retf rol ror
+    sahf sar sbb scas scasb scasw shl shr stc std sti stos stosb stosw sub test xchg xlat
+    xor)
+set(Added286Mnemonics
+    bound enter ins insb insw leave outs outsb outsw popa pusha
+    arpl clts lar lgdt lidt lldt lmsw lsl ltr sgdt sidt sldt smsw str verr verw)
+
+# 8086 prefixes: segment overrides, LOCK, REPNE, REP.
+set(Prefixes8086 26 2e 36 3e f0 f2 f3)
+# Later ones: FS, GS, operand and address size (386).
+set(Prefixes386 64 65 66 67)
+# One-byte opcodes an 8086 lacks: 0F (two-byte opcodes, 286 on), 60-6F and
+# C0, C1, C8, C9 (80186), and the x87 escapes D8-DF, which need an 8087.
+set(OpcodesAfter8086 0f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f c0 c1 c8 c9
+    d8 d9 da db dc dd de df)
+# The two-byte opcodes of the 286 in real mode: its descriptor-table and
+# machine-status-word groups, LAR, LSL, CLTS.
+set(TwoByteOpcodes286 00 01 02 03 06)
+
+set(Jumps call jmp ja jae jb jbe jcxz je jg jge jl jle jne jno jnp jns jo jp js loop loope
+    loopne)
+
+# Hexadecimal address of <symbol> in <elf>.
+function(SymbolAddress elf symbol result)
+    execute_process(COMMAND ${NM} ${elf} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "nm failed on ${elf}")
+    endif()
+    if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${symbol}\n")
+        message(FATAL_ERROR "symbol ${symbol} missing from ${elf}")
+    endif()
+    math(EXPR address "0x${CMAKE_MATCH_1}")
+    set(${result} ${address} PARENT_SCOPE)
+endfunction()
+
+# Sets <result> to the offending instructions of [from, to) of <elf>, and
+# <instructions> to the number read. <processor> is 8086 or 286; jumps may
+# land in [low, high].
+function(FindInstructionsAfter elf processor from to low high result instructions)
+    math(EXPR start "${from}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR stop "${to}" OUTPUT_FORMAT HEXADECIMAL)
+    execute_process(
+        COMMAND ${OBJDUMP} -d -j .text -M intel,i8086 --insn-width=16
+            --start-address=${start} --stop-address=${stop} ${elf}
+        OUTPUT_VARIABLE disassembly
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "objdump failed on ${elf}")
+    endif()
+    set(allowed ${Allowed8086Mnemonics})
+    if(processor STREQUAL "286")
+        list(APPEND allowed ${Added286Mnemonics})
+    endif()
+    string(REPLACE ";" "\\;" disassembly "${disassembly}")
+    string(REPLACE "\n" ";" lines "${disassembly}")
+    set(offending "")
+    set(count 0)
+    foreach(line IN LISTS lines)
+        # " 107:\t73 45        \tjae    14e <Version3>"
+        if(NOT line MATCHES "^ *([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$")
+            continue()
+        endif()
+        set(address ${CMAKE_MATCH_1})
+        string(STRIP "${CMAKE_MATCH_3}" text)
+        string(REGEX REPLACE " +" ";" bytes "${CMAKE_MATCH_2}")
+        list(FILTER bytes EXCLUDE REGEX "^$")
+        math(EXPR count "${count} + 1")
+        set(why "")
+        # The bytes: prefixes, then the opcode.
+        set(opcode "")
+        set(second "")
+        foreach(byte IN LISTS bytes)
+            if(NOT opcode STREQUAL "")
+                set(second ${byte})
+                break()
+            elseif(byte IN_LIST Prefixes386)
+                set(why "a 386 prefix")
+            elseif(NOT byte IN_LIST Prefixes8086)
+                set(opcode ${byte})
+            endif()
+        endforeach()
+        if(opcode STREQUAL "")
+            set(why "no opcode")
+        elseif(processor STREQUAL "8086" AND opcode IN_LIST OpcodesAfter8086)
+            set(why "not an 8086 opcode")
+        elseif(processor STREQUAL "286" AND opcode STREQUAL "0f"
+               AND NOT second IN_LIST TwoByteOpcodes286)
+            set(why "not a 286 opcode")
+        elseif(processor STREQUAL "286" AND opcode MATCHES "^d[89a-f]$")
+            set(why "an x87 opcode")
+        endif()
+        # The text: the mnemonic, then a jump's target.
+        string(REGEX REPLACE "[ \t]+" ";" words "${text}")
+        set(mnemonic "")
+        foreach(word IN LISTS words)
+            if(NOT word MATCHES "^(rep|repz|repnz|repe|repne|lock|cs|ds|es|ss|fs|gs|data32|addr32)$")
+                set(mnemonic ${word})
+                break()
+            endif()
+        endforeach()
+        if(why STREQUAL "" AND NOT mnemonic IN_LIST allowed)
+            set(why "not a ${processor} instruction")
+        endif()
+        if(why STREQUAL "" AND mnemonic IN_LIST Jumps)
+            if(NOT text MATCHES "^[a-z]+ +([0-9a-f]+)( <[^>]*>)?$")
+                set(why "an indirect or far jump")
+            else()
+                math(EXPR target "0x${CMAKE_MATCH_1}")
+                if(target LESS low OR target GREATER high)
+                    set(why "a jump out of the checked code")
+                endif()
+            endif()
+        endif()
+        if(NOT why STREQUAL "")
+            list(APPEND offending "${address}: ${text} (${why})")
+        endif()
+    endforeach()
+    if(count EQUAL 0)
+        message(FATAL_ERROR "no instructions found from ${start} to ${stop} in ${elf}")
+    endif()
+    set(${result} "${offending}" PARENT_SCOPE)
+    set(${instructions} ${count} PARENT_SCOPE)
+endfunction()
+
+# Both parts of <elf>'s processor check: <result> the offending instructions,
+# <instructions> the number read.
+function(FindProcessorCheckFaults elf result instructions)
+    SymbolAddress(${elf} Start start)
+    SymbolAddress(${elf} Start286 start286)
+    SymbolAddress(${elf} Start386 start386)
+    FindInstructionsAfter(${elf} 8086 ${start} ${start286} ${start} ${start286} old old_count)
+    FindInstructionsAfter(${elf} 286 ${start286} ${start386} ${start} ${start386} newer newer_count)
+    math(EXPR count "${old_count} + ${newer_count}")
+    set(${result} ${old} ${newer} PARENT_SCOPE)
+    set(${instructions} ${count} PARENT_SCOPE)
+endfunction()
+
+function(CheckProcessorCheck elf)
+    FindProcessorCheckFaults(${elf} offending count)
+    if(offending)
+        list(JOIN offending "\n  " shown)
+        message(FATAL_ERROR "${elf}: the processor check could run what its processor lacks:\n  ${shown}")
+    endif()
+endfunction()
