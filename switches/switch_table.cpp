@@ -12,17 +12,16 @@ constexpr char ErrorTexts[] = "Illegal switch\0"
                               "Cannot perform special action\0"
                               "Switch is ambiguous";
 
-constexpr uint8_t CountTexts(const char (&texts)[sizeof ErrorTexts]) {
+// Each text ends at a NUL, the last one at the array's own.
+constexpr uint8_t CountTexts(const char* text, const char* end) {
     uint8_t count = 0;
-    for (const char character : texts) {
-        if (character == '\0') {
-            ++count;
-        }
+    for (; text != end; ++text) {
+        count = static_cast<uint8_t>(count + (*text == '\0' ? 1 : 0));
     }
     return count;
 }
 
-constexpr uint8_t ErrorTextCount = CountTexts(ErrorTexts);
+constexpr uint8_t ErrorTextCount = CountTexts(ErrorTexts, ErrorTexts + sizeof ErrorTexts);
 
 static_assert(ErrorTextCount == static_cast<uint8_t>(SwitchError::Ambiguous) + 1);
 

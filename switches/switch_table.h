@@ -101,27 +101,24 @@ using SwitchTable = const SwitchEntry*;
 
 inline constexpr SwitchEntry EndOfTable{0, {nullptr}, {{0, 0}}, ""};
 
+constexpr uint16_t KindBit(SwitchKind kind) {
+    return static_cast<uint16_t>(1u << static_cast<uint8_t>(kind));
+}
+
+template <SwitchKind... Kinds>
+consteval uint16_t KindBits() {
+    return static_cast<uint16_t>((KindBit(Kinds) | ...));
+}
+
 // The kinds this build's switch processor handles, named by the build in
 // KWSHIFT_SWITCH_KINDS (a program's build names those its table uses); an
 // entry of a kind left out is handled as an invalid kind code.
 namespace BuiltKinds {
 using enum SwitchKind;
-inline constexpr SwitchKind List[] = {KWSHIFT_SWITCH_KINDS};
+inline constexpr uint16_t Bits = KindBits<KWSHIFT_SWITCH_KINDS>();
 } // namespace BuiltKinds
 
-constexpr uint16_t KindBit(SwitchKind kind) {
-    return static_cast<uint16_t>(1u << static_cast<uint8_t>(kind));
-}
-
-consteval uint16_t BuiltKindBits() {
-    uint16_t bits = 0;
-    for (const SwitchKind kind : BuiltKinds::List) {
-        bits = static_cast<uint16_t>(bits | KindBit(kind));
-    }
-    return bits;
-}
-
-constexpr bool IsBuiltKind(SwitchKind kind) { return (BuiltKindBits() & KindBit(kind)) != 0; }
+constexpr bool IsBuiltKind(SwitchKind kind) { return (BuiltKinds::Bits & KindBit(kind)) != 0; }
 
 struct EntryKindResult {
     SwitchKind Kind; // bits 0-3: a named kind, or an invalid code (0, 8-15)
