@@ -5,11 +5,9 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
+%include "resident.inc"
+
 BreakVector         equ 23h
-DosSetVector        equ 25h
-DosGetVector        equ 35h
-DosKeepResident     equ 3100h
 DosCharInputNoEcho  equ 08h
 DosReadHandle       equ 3Fh
 
@@ -32,13 +30,5 @@ Handler:
 ResidentEnd:
 
 Install:
-        mov     ax, (DosGetVector << 8) | DosVector
-        int     DosVector
-        mov     [PreviousHandler], bx
-        mov     [PreviousHandler + 2], es
-        mov     dx, Handler
-        mov     ax, (DosSetVector << 8) | DosVector
-        int     DosVector
-        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
-        mov     ax, DosKeepResident
-        int     DosVector
+        HOOK    DosVector, PreviousHandler, Handler
+        STAY_RESIDENT

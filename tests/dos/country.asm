@@ -9,10 +9,8 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
-DosSetVector        equ 25h
-DosGetVector        equ 35h
-DosKeepResident     equ 3100h
+%include "resident.inc"
+
 DosGetSwitchChar    equ 3700h
 DosCapitaliseChar   equ 6520h
 SwitchChar          equ '-'
@@ -52,13 +50,5 @@ Handler:
 ResidentEnd:
 
 Install:
-        mov     ax, (DosGetVector << 8) | DosVector
-        int     DosVector
-        mov     [PreviousHandler], bx
-        mov     [PreviousHandler + 2], es
-        mov     dx, Handler
-        mov     ax, (DosSetVector << 8) | DosVector
-        int     DosVector
-        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
-        mov     ax, DosKeepResident
-        int     DosVector
+        HOOK    DosVector, PreviousHandler, Handler
+        STAY_RESIDENT

@@ -17,11 +17,9 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
+%include "resident.inc"
+
 CriticalVector      equ 24h
-DosSetVector        equ 25h
-DosGetVector        equ 35h
-DosKeepResident     equ 3100h
 DosOpen             equ 3Dh
 DosReadHandle       equ 3Fh
 DosWriteHandle      equ 40h
@@ -199,17 +197,9 @@ Install:
         jne     .Hook
         and     byte [ErrorFlags], ~FailAllowed
 .Hook:
-        mov     ax, (DosGetVector << 8) | DosVector
-        int     DosVector
-        mov     [PreviousHandler], bx
-        mov     [PreviousHandler + 2], es
-        mov     dx, Handler
-        mov     ax, (DosSetVector << 8) | DosVector
-        int     DosVector
+        HOOK    DosVector, PreviousHandler, Handler
         mov     ax, (DosGetVector << 8) | CriticalVector
         int     DosVector
         mov     [SystemCritical], bx
         mov     [SystemCritical + 2], es
-        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
-        mov     ax, DosKeepResident
-        int     DosVector
+        STAY_RESIDENT

@@ -7,12 +7,10 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
+%include "resident.inc"
+
 MultiplexVector     equ 2Fh
-DosSetVector        equ 25h
-DosGetVector        equ 35h
 DosGetVersion       equ 30h
-DosKeepResident     equ 3100h
 PspTailText         equ 81h
 
 Start:
@@ -55,13 +53,7 @@ Install:
         mov     [Version], al
         call    TwoDigits
         mov     [Version + 1], al
-        mov     ax, (DosGetVector << 8) | DosVector
-        int     DosVector
-        mov     [PreviousHandler], bx
-        mov     [PreviousHandler + 2], es
-        mov     dx, Handler
-        mov     ax, (DosSetVector << 8) | DosVector
-        int     DosVector
+        HOOK    DosVector, PreviousHandler, Handler
         cmp     byte [Version], 3
         jae     .Resident
         push    ds
@@ -71,6 +63,4 @@ Install:
         int     DosVector
         pop     ds
 .Resident:
-        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
-        mov     ax, DosKeepResident
-        int     DosVector
+        STAY_RESIDENT

@@ -8,12 +8,10 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
+%include "resident.inc"
+
 VideoVector         equ 10h
 MultiplexVector     equ 2Fh
-DosSetVector        equ 25h
-DosGetVector        equ 35h
-DosKeepResident     equ 3100h
 DosExecute          equ 4Bh
 
 Start:
@@ -75,31 +73,8 @@ Careless:
         iret
 ResidentEnd:
 
-; AL = vector, DI = where its previous handler goes, DX = the new one.
-Hook:
-        push    ax
-        mov     ah, DosGetVector
-        int     DosVector
-        mov     [di], bx
-        mov     [di + 2], es
-        pop     ax
-        mov     ah, DosSetVector
-        int     DosVector
-        ret
-
 Install:
-        mov     al, DosVector
-        mov     di, PreviousDos
-        mov     dx, DosHandler
-        call    Hook
-        mov     al, VideoVector
-        mov     di, PreviousVideo
-        mov     dx, VideoHandler
-        call    Hook
-        mov     al, MultiplexVector
-        mov     di, PreviousMultiplex
-        mov     dx, MultiplexHandler
-        call    Hook
-        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
-        mov     ax, DosKeepResident
-        int     DosVector
+        HOOK    DosVector, PreviousDos, DosHandler
+        HOOK    VideoVector, PreviousVideo, VideoHandler
+        HOOK    MultiplexVector, PreviousMultiplex, MultiplexHandler
+        STAY_RESIDENT

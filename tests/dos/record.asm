@@ -10,14 +10,12 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
+%include "resident.inc"
+
 VideoVector         equ 10h
-DosSetVector        equ 25h
-DosGetVector        equ 35h
 DosCreate           equ 3Ch
 DosClose            equ 3Eh
 DosWrite            equ 40h
-DosKeepResident     equ 3100h
 DosGetPsp           equ 62h
 DosTerminate        equ 4C00h
 VideoTeletype       equ 0Eh
@@ -89,23 +87,9 @@ RecordPath      db      "C:\E2E\RECORD.BIN", 0
 Install:
         cmp     byte [PspTailLength], 0
         jne     Dump
-        mov     ax, (DosGetVector << 8) | VideoVector
-        int     DosVector
-        mov     [PreviousVideo], bx
-        mov     [PreviousVideo + 2], es
-        mov     dx, VideoHandler
-        mov     ax, (DosSetVector << 8) | VideoVector
-        int     DosVector
-        mov     ax, (DosGetVector << 8) | DosVector
-        int     DosVector
-        mov     [PreviousDos], bx
-        mov     [PreviousDos + 2], es
-        mov     dx, DosHandler
-        mov     ax, (DosSetVector << 8) | DosVector
-        int     DosVector
-        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
-        mov     ax, DosKeepResident
-        int     DosVector
+        HOOK    VideoVector, PreviousVideo, VideoHandler
+        HOOK    DosVector, PreviousDos, DosHandler
+        STAY_RESIDENT
 
 ; Asks the resident copy for what it kept and writes it out.
 Dump:

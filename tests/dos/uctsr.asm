@@ -8,11 +8,9 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
+%include "resident.inc"
+
 MultiplexVector     equ 2Fh
-DosSetVector        equ 25h
-DosGetVector        equ 35h
-DosKeepResident     equ 3100h
 UppercaseChar       equ 1213h
 PspTailLength       equ 80h
 PspTailText         equ 81h
@@ -55,13 +53,5 @@ Install:
         je      .Hook
         mov     byte [BeyondAscii], 0
 .Hook:
-        mov     ax, (DosGetVector << 8) | MultiplexVector
-        int     DosVector
-        mov     [PreviousHandler], bx
-        mov     [PreviousHandler + 2], es
-        mov     dx, Handler
-        mov     ax, (DosSetVector << 8) | MultiplexVector
-        int     DosVector
-        mov     dx, (ResidentEnd - $$ + 100h + 15) / 16
-        mov     ax, DosKeepResident
-        int     DosVector
+        HOOK    MultiplexVector, PreviousHandler, Handler
+        STAY_RESIDENT
