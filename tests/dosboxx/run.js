@@ -16,7 +16,7 @@ emulators.pathPrefix = path.join(path.dirname(require.resolve("emulators")), "/"
 
 const EndMarker = "KWSHIFT-E2E-CASE-ENDED";
 const HarnessFolder = "E2E";
-const CaseSeconds = 30;
+const CaseSeconds = 20; // the runner in C++ stops Node at 30
 
 // Every file under folder, as the emulator's init entries. Each gets its own
 // array: a Buffer may share a larger pool that the emulator would copy whole.
