@@ -27,10 +27,8 @@ const char* SkipToArgument(const char* position, char switchChar) {
         if (*position != ';') {
             return position;
         }
+        // The line end itself is a separator, skipped with the next ones.
         while (*position != '\0' && !IsLineEnd(*position)) {
-            ++position;
-        }
-        if (*position != '\0') {
             ++position;
         }
     }
