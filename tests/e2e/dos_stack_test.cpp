@@ -2,11 +2,14 @@
 // deepest (help, error reports, prompts, @ files, long values) and printed;
 // the reserve must keep the margin above the deepest. Every DOS row checks
 // its own peak too.
+#include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -41,8 +44,11 @@ TEST(DosboxStack, ReserveKeepsTheMarginAboveThePeak) {
             deepest = name;
         }
     }
-    std::printf("KWSHIFT.COM: peak stack %d bytes (%s), stack reserve %d bytes, margin %d\n", peak,
-                deepest.c_str(), reserve, reserve - peak);
+    std::printf("KWSHIFT.COM on %s: peak stack %d bytes (%s), stack reserve %d bytes, margin %d\n",
+                (std::string(EmulatorChosen() == DosEmulator::DosboxX ? "DOSBox-X" : "DOSBox") +
+                 (getenv("KWSHIFT_DOSBOX_HOSTILE") != nullptr ? " under HOSTILE" : ""))
+                    .c_str(),
+                peak, deepest.c_str(), reserve, reserve - peak);
     EXPECT_GE(reserve - peak, StackMargin);
 }
 
