@@ -38,9 +38,10 @@ function Entries(folder, prefix = "") {
 
 function Conf(settings) {
     const floppy = settings.floppy ? ["imgmount a " + settings.floppy + " -t floppy"] : [];
-    // fastbioslogo saves a second per start; with startbanner=false as well
-    // this build fails in the console's write.
+    // fastbioslogo saves a second per start (with startbanner=false as well
+    // this build fails in the console's write); turbo most of another.
     return ["[dosbox]", "fastbioslogo=true", "[cpu]", "cputype=" + settings.cpu, "cycles=max",
+            "turbo=true",
             "[autoexec]", "mount c c", ...floppy, "c:", ...settings.commands, "echo " + EndMarker,
             ""].join("\n");
 }
