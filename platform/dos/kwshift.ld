@@ -8,7 +8,7 @@ ENTRY(Start)
 /* The DOSBox rows measure the program's own deepest use; the reserve keeps at
    least 512 bytes above it for hardware interrupt handlers and resident
    programs, which run on the current stack. */
-StackReserve = 768;
+StackReserve = 656;
 
 SECTIONS
 {
