@@ -415,6 +415,10 @@ Interrupt:
         cmp     ah, DosKeep
         je      Resume
 .Enter:
+        ; The flags and return address the instruction pushes are the program's too.
+        mov     ax, bx
+        call    TrackStack
+        mov     al, [si]
         inc     si
         mov     [cs:ResumeIp], si
         mov     si, [ss:bx + 2]
