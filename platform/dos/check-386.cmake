@@ -5,6 +5,7 @@
 # also rejects what was never thought of (cmov, bswap, cpuid, x87, SSE, "(bad)").
 
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
+include(${CMAKE_CURRENT_LIST_DIR}/disassembly.cmake)
 
 set(Allowed386Mnemonics
     # 8086
@@ -23,46 +24,17 @@ set(Allowed386Mnemonics
     seta setae setb setbe sete setg setge setl setle setne setno setnp setns seto setp sets
     shld shrd)
 
-# Prefixes objdump prints before the mnemonic.
-set(InstructionPrefixes
-    rep repz repnz repe repne lock data32 addr32 data16 addr16 cs ds es ss fs gs)
-
 # Sets <result> to the offending lines of <elf>'s .text, one per list element,
 # and <instructions> to the number of instructions read.
 function(FindPost386Instructions elf result instructions)
-    execute_process(
-        COMMAND ${OBJDUMP} -d -j .text -M intel,i8086 --no-show-raw-insn ${elf}
-        OUTPUT_VARIABLE disassembly
-        RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "objdump failed on ${elf}")
-    endif()
-    string(REPLACE ";" "\\;" disassembly "${disassembly}")
-    string(REPLACE "\n" ";" lines "${disassembly}")
+    DisassembleText(${elf} lines --no-show-raw-insn)
     set(offending "")
-    set(count 0)
     foreach(line IN LISTS lines)
         # "     157:\tcalld  205 <_Z10RunUtilityv>"
-        if(NOT line MATCHES "^ *([0-9a-f]+):\t(.*)$")
-            continue()
-        endif()
+        string(REGEX MATCH "^ *([0-9a-f]+):\t(.*)$" instruction "${line}")
         set(address ${CMAKE_MATCH_1})
         set(text "${CMAKE_MATCH_2}")
-        string(REGEX REPLACE "[ \t]+" ";" words "${text}")
-        list(FILTER words EXCLUDE REGEX "^$")
-        set(mnemonic "")
-        set(operands "")
-        foreach(word IN LISTS words)
-            if(mnemonic STREQUAL "" AND word IN_LIST InstructionPrefixes)
-                continue()
-            endif()
-            if(mnemonic STREQUAL "")
-                set(mnemonic ${word})
-            else()
-                set(operands "${operands}${word}")
-            endif()
-        endforeach()
-        math(EXPR count "${count} + 1")
+        SplitInstruction("${text}" mnemonic operands)
         if(mnemonic STREQUAL "")
             # A prefix objdump could not attach: the processor would read the
             # bytes differently from the disassembly.
@@ -74,17 +46,12 @@ function(FindPost386Instructions elf result instructions)
             list(APPEND offending "${address}: ${text}")
         endif()
     endforeach()
-    if(count EQUAL 0)
-        message(FATAL_ERROR "no instructions found in the .text of ${elf}")
-    endif()
+    list(LENGTH lines count)
     set(${result} "${offending}" PARENT_SCOPE)
     set(${instructions} ${count} PARENT_SCOPE)
 endfunction()
 
 function(Check386Code elf)
     FindPost386Instructions(${elf} offending count)
-    if(offending)
-        list(JOIN offending "\n  " shown)
-        message(FATAL_ERROR "${elf}: instructions newer than the 386:\n  ${shown}")
-    endif()
+    FailOnFound("${offending}" "${elf}: instructions newer than the 386")
 endfunction()

@@ -7,6 +7,7 @@
 # indirect jump or call, whose target the check cannot follow.
 
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
+include(${CMAKE_CURRENT_LIST_DIR}/disassembly.cmake)
 
 set(Allowed8086Mnemonics
     aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmps cmpsb cmpsw cwd daa das
@@ -53,22 +54,12 @@ endfunction()
 function(FindInstructionsAfter elf processor from to low high result instructions)
     math(EXPR start "${from}" OUTPUT_FORMAT HEXADECIMAL)
     math(EXPR stop "${to}" OUTPUT_FORMAT HEXADECIMAL)
-    execute_process(
-        COMMAND ${OBJDUMP} -d -j .text -M intel,i8086 --insn-width=16
-            --start-address=${start} --stop-address=${stop} ${elf}
-        OUTPUT_VARIABLE disassembly
-        RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "objdump failed on ${elf}")
-    endif()
+    DisassembleText(${elf} lines --insn-width=16 --start-address=${start} --stop-address=${stop})
     set(allowed ${Allowed8086Mnemonics})
     if(processor STREQUAL "286")
         list(APPEND allowed ${Added286Mnemonics})
     endif()
-    string(REPLACE ";" "\\;" disassembly "${disassembly}")
-    string(REPLACE "\n" ";" lines "${disassembly}")
     set(offending "")
-    set(count 0)
     foreach(line IN LISTS lines)
         # " 107:\t73 45        \tjae    14e <Version3>"
         if(NOT line MATCHES "^ *([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$")
@@ -78,7 +69,6 @@ function(FindInstructionsAfter elf processor from to low high result instruction
         string(STRIP "${CMAKE_MATCH_3}" text)
         string(REGEX REPLACE " +" ";" bytes "${CMAKE_MATCH_2}")
         list(FILTER bytes EXCLUDE REGEX "^$")
-        math(EXPR count "${count} + 1")
         set(why "")
         # The bytes: prefixes, then the opcode.
         set(opcode "")
@@ -104,14 +94,7 @@ function(FindInstructionsAfter elf processor from to low high result instruction
             set(why "an x87 opcode")
         endif()
         # The text: the mnemonic, then a jump's target.
-        string(REGEX REPLACE "[ \t]+" ";" words "${text}")
-        set(mnemonic "")
-        foreach(word IN LISTS words)
-            if(NOT word MATCHES "^(rep|repz|repnz|repe|repne|lock|cs|ds|es|ss|fs|gs|data32|addr32)$")
-                set(mnemonic ${word})
-                break()
-            endif()
-        endforeach()
+        SplitInstruction("${text}" mnemonic operands)
         if(why STREQUAL "" AND NOT mnemonic IN_LIST allowed)
             set(why "not a ${processor} instruction")
         endif()
@@ -129,9 +112,7 @@ function(FindInstructionsAfter elf processor from to low high result instruction
             list(APPEND offending "${address}: ${text} (${why})")
         endif()
     endforeach()
-    if(count EQUAL 0)
-        message(FATAL_ERROR "no instructions found from ${start} to ${stop} in ${elf}")
-    endif()
+    list(LENGTH lines count)
     set(${result} "${offending}" PARENT_SCOPE)
     set(${instructions} ${count} PARENT_SCOPE)
 endfunction()
@@ -151,8 +132,5 @@ endfunction()
 
 function(CheckProcessorCheck elf)
     FindProcessorCheckFaults(${elf} offending count)
-    if(offending)
-        list(JOIN offending "\n  " shown)
-        message(FATAL_ERROR "${elf}: the processor check could run what its processor lacks:\n  ${shown}")
-    endif()
+    FailOnFound("${offending}" "${elf}: the processor check could run what its processor lacks")
 endfunction()

@@ -41,11 +41,7 @@ Handler:
         ja      .Done
         sub     dl, 'a' - 'A'
 .Done:
-        ; Carry clear in the caller's FLAGS.
-        push    bp
-        mov     bp, sp
-        and     byte [bp + 6], 0FEh
-        pop     bp
+        CALLER_CARRY 0
         iret
 ResidentEnd:
 

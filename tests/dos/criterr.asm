@@ -26,7 +26,6 @@ DosWriteHandle      equ 40h
 DosTerminate        equ 4C00h
 FirstFileHandle     equ 5
 StandardOutput      equ 1
-PspTailText         equ 81h
 
 ; int 24h AH: disk error in the data area, read; Fail and Retry allowed.
 DataAreaRead        equ 06h
@@ -107,13 +106,7 @@ Handler:
         mov     [cs:OpenedHandle], ax
 .Opened:
         ; The answer's carry into the caller's FLAGS, whose others stay.
-        push    bp
-        mov     bp, sp
-        push    ax
-        lahf
-        mov     [bp + 6], ah
-        pop     ax
-        pop     bp
+        ANSWER_FLAGS
         iret
 .Critical:
         call    SystemHandlerActive
@@ -149,11 +142,7 @@ Handler:
         test    byte [cs:ErrorFlags], FailAllowed
         jz      .Abort
         mov     ax, FailedThroughInt24
-        ; Carry set in the caller's FLAGS.
-        push    bp
-        mov     bp, sp
-        or      byte [bp + 6], 1
-        pop     bp
+        CALLER_CARRY 1
         iret
 .Abort:
         mov     ax, DosTerminate
@@ -177,11 +166,7 @@ SystemHandlerActive:
 ResidentEnd:
 
 Install:
-        mov     si, PspTailText
-.Blank:
-        lodsb
-        cmp     al, ' '
-        je      .Blank
+        SKIP_TAIL_BLANKS
         mov     ah, DosOpen
         cmp     al, 'O'
         je      .Chosen

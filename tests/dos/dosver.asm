@@ -11,7 +11,6 @@
 
 MultiplexVector     equ 2Fh
 DosGetVersion       equ 30h
-PspTailText         equ 81h
 
 Start:
         jmp     Install
@@ -43,11 +42,7 @@ TwoDigits:
         ret
 
 Install:
-        mov     si, PspTailText
-.Blank:
-        lodsb
-        cmp     al, ' '
-        je      .Blank
+        SKIP_TAIL_BLANKS
         dec     si
         call    TwoDigits
         mov     [Version], al

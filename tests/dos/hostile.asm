@@ -47,16 +47,8 @@ VideoHandler:
 MultiplexHandler:
         CARELESS PreviousMultiplex
 
-; FLAGS are the handler's answer: its arithmetic flags go into the caller's
-; FLAGS image, whose trap, interrupt and direction flags stay.
 Careless:
-        push    bp
-        mov     bp, sp
-        push    ax
-        lahf
-        mov     [bp + 6], ah
-        pop     ax
-        pop     bp
+        ANSWER_FLAGS
         inc     word [cs:Junk]
 %macro UPPER 2
         ror     %1, 16

@@ -20,7 +20,6 @@ DosGetPsp           equ 62h
 DosTerminate        equ 4C00h
 VideoTeletype       equ 0Eh
 Query               equ 0FF52h          ; no BIOS function: ours alone
-PspTailLength       equ 80h
 Capacity            equ 2048
 
 Start:

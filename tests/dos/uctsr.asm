@@ -12,8 +12,6 @@
 
 MultiplexVector     equ 2Fh
 UppercaseChar       equ 1213h
-PspTailLength       equ 80h
-PspTailText         equ 81h
 
 Start:
         jmp     Install

@@ -1,0 +1,72 @@
+# What the two instruction checks share: objdump's 16-bit listing of an ELF's
+# .text, an instruction's mnemonic, the failure that shows what a check found,
+# and the proof of a check on its sample.
+include_guard(GLOBAL)
+
+# Prefixes objdump prints before the mnemonic.
+set(InstructionPrefixes
+    rep repz repnz repe repne lock data32 addr32 data16 addr16 cs ds es ss fs gs)
+
+# Sets <result> to the instruction lines of objdump's disassembly of <elf>'s
+# .text as 16-bit code, one per list element, and fails when there are none;
+# the further arguments go to objdump.
+function(DisassembleText elf result)
+    execute_process(
+        COMMAND ${OBJDUMP} -d -j .text -M intel,i8086 ${ARGN} ${elf}
+        OUTPUT_VARIABLE disassembly
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "objdump failed on ${elf}")
+    endif()
+    string(REPLACE ";" "\\;" disassembly "${disassembly}")
+    string(REPLACE "\n" ";" lines "${disassembly}")
+    # "     157:\tcalld  205 <_Z10RunUtilityv>", with the bytes before a second tab
+    list(FILTER lines INCLUDE REGEX "^ *[0-9a-f]+:\t")
+    if(NOT lines)
+        message(FATAL_ERROR "no instructions found in the .text of ${elf} (objdump ${ARGN})")
+    endif()
+    set(${result} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# Sets <mnemonic> to the first word of an instruction's <text> that is not a
+# prefix (empty for a lone prefix), and <operands> to the words after it.
+function(SplitInstruction text mnemonic operands)
+    string(REGEX REPLACE "[ \t]+" ";" words "${text}")
+    list(FILTER words EXCLUDE REGEX "^$")
+    set(found "")
+    set(rest "")
+    foreach(word IN LISTS words)
+        if(found STREQUAL "" AND word IN_LIST InstructionPrefixes)
+            continue()
+        endif()
+        if(found STREQUAL "")
+            set(found ${word})
+        else()
+            string(APPEND rest ${word})
+        endif()
+    endforeach()
+    set(${mnemonic} ${found} PARENT_SCOPE)
+    set(${operands} "${rest}" PARENT_SCOPE)
+endfunction()
+
+# Fails with <message> and the lines of <found>, one a line, when there are any.
+function(FailOnFound found message)
+    if(found)
+        list(JOIN found "\n  " shown)
+        message(FATAL_ERROR "${message}:\n  ${shown}")
+    endif()
+endfunction()
+
+# Run at build time on a check's sample: <find>, called as <find>(elf result
+# instructions), must pass every instruction of GOOD and report every one of
+# BAD. <check> names it, <good> and <bad> what the two hold, in the failures.
+function(ProveCheck find check good bad)
+    cmake_language(CALL ${find} ${GOOD} offending count)
+    FailOnFound("${offending}" "${check} rejects ${good}")
+    cmake_language(CALL ${find} ${BAD} offending count)
+    list(LENGTH offending reported)
+    if(NOT reported EQUAL count)
+        list(JOIN offending "\n  " shown)
+        message(FATAL_ERROR "${check} reports ${reported} of ${count} ${bad}:\n  ${shown}")
+    endif()
+endfunction()
