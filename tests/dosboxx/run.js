@@ -1,11 +1,12 @@
 // Runs end-to-end cases on DOSBox-X (the npm package "emulators", built to
-// WebAssembly), several in one process:
+// WebAssembly), several in one process if asked:
 //   node run.js CASE...
 // A case folder holds dosboxx.json ({"cpu": "386", "floppy": "a.img" or "",
-// "commands": [...]}), c/, which becomes drive C, and the floppy image, A:. The commands are typed after "C:"; then the
-// files in C:\E2E are written back to c/E2E, and status.txt says "ok", or
-// "crash: ..." or "timeout: ..." (the process then stops: an emulator that
-// failed is not trusted with another case). Exit code 0 when every case ran.
+// "commands": [...]}), c/, which becomes drive C, and the floppy image, A:.
+// The commands are typed after "C:"; then the files in C:\E2E are written
+// back to c/E2E, and status.txt says "ok", or "crash: ..." or "timeout: ..."
+// (the process then stops: an emulator that failed is not trusted with
+// another case). Exit code 0 when every case ran.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -28,7 +29,8 @@ function Entries(folder, prefix = "") {
         if (item.isDirectory()) {
             const inside = Entries(host, dos + "/");
             // An empty folder is made through a file that is deleted once the emulator runs.
-            entries.push(...(inside.length > 0 ? inside : [{path: dos + "/.KEEP", contents: new Uint8Array(0), empty: true}]));
+            const keep = {path: dos + "/.KEEP", contents: new Uint8Array(0), empty: true};
+            entries.push(...(inside.length > 0 ? inside : [keep]));
         } else {
             entries.push({path: dos, contents: new Uint8Array(fs.readFileSync(host))});
         }
@@ -66,7 +68,8 @@ async function RunCase(folder) {
     const settings = JSON.parse(fs.readFileSync(path.join(folder, "dosboxx.json"), "utf8"));
     const entries = Entries(path.join(folder, "c"), "c/");
     if (settings.floppy) {
-        entries.push({path: settings.floppy, contents: new Uint8Array(fs.readFileSync(path.join(folder, settings.floppy)))});
+        const image = fs.readFileSync(path.join(folder, settings.floppy));
+        entries.push({path: settings.floppy, contents: new Uint8Array(image)});
     }
     const empties = entries.filter((entry) => entry.empty).map((entry) => entry.path);
     const init = entries.map(({path: p, contents}) => ({path: p, contents}));
@@ -74,7 +77,10 @@ async function RunCase(folder) {
     const ci = await emulators.dosboxXNode(init);
     const console = [];
     const ended = new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error("no end after " + CaseSeconds + " s; the console showed:\n" + console.join("\n"))), CaseSeconds * 1000);
+        const timer = setTimeout(() => {
+            const shown = console.join("\n");
+            reject(new Error("no end after " + CaseSeconds + " s; the console showed:\n" + shown));
+        }, CaseSeconds * 1000);
         ci.events().onStdout((line) => {
             console.push(line);
             if (line.startsWith(EndMarker)) {
