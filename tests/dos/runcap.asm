@@ -69,6 +69,29 @@ TailCapacity        equ 127
 StackSize           equ 512
 EnvironmentRoom     equ 80h             ; paragraphs, for the child's environment
 
+; JUMP_IF_AL_IS target, byte, ...: to target when AL is any of the bytes.
+%macro JUMP_IF_AL_IS 2-*
+%xdefine %%target %1
+%rep %0 - 1
+%rotate 1
+        cmp     al, %1
+        je      %%target
+%endrep
+%endmacro
+
+; Back on the stack saved in SavedStack, with DS and ES on our own segment
+; (flags but IF kept).
+%macro OWN_STACK_AND_SEGMENTS 0
+        cli
+        mov     ss, [cs:SavedStack + 2]
+        mov     sp, [cs:SavedStack]
+        sti
+        push    cs
+        pop     ds
+        push    cs
+        pop     es
+%endmacro
+
 Start:
         mov     sp, StackTop
         ; DOS gave us all memory: keep only our own, so EXEC has room.
@@ -108,27 +131,13 @@ Start:
         mov     ax, DosLoad
         int     DosVector
         ; DOS 2 returned with every register lost but CS and IP.
-        cli
-        mov     ss, [cs:SavedStack + 2]
-        mov     sp, [cs:SavedStack]
-        sti
-        push    cs
-        pop     ds
-        push    cs
-        pop     es
+        OWN_STACK_AND_SEGMENTS
         jc      Failed
         jmp     RunLoaded
 
 ; DOS comes here when the program ends, from the terminate address in its PSP.
 ChildEnded:
-        cli
-        mov     ss, [cs:SavedStack + 2]
-        mov     sp, [cs:SavedStack]
-        sti
-        push    cs
-        pop     ds
-        push    cs
-        pop     es
+        OWN_STACK_AND_SEGMENTS
         pushf
         pop     ax
         and     ax, ~TrapFlag
@@ -326,26 +335,8 @@ Step:
         mov     cl, 4
         jmp     .Prefix
 .NotOperandSize:
-        cmp     al, 26h                 ; ES:
-        je      .Prefix
-        cmp     al, 2Eh                 ; CS:
-        je      .Prefix
-        cmp     al, 36h                 ; SS:
-        je      .Prefix
-        cmp     al, 3Eh                 ; DS:
-        je      .Prefix
-        cmp     al, 64h                 ; FS:
-        je      .Prefix
-        cmp     al, 65h                 ; GS:
-        je      .Prefix
-        cmp     al, 67h                 ; address size
-        je      .Prefix
-        cmp     al, 0F0h                ; LOCK
-        je      .Prefix
-        cmp     al, 0F2h                ; REPNE
-        je      .Prefix
-        cmp     al, 0F3h                ; REP
-        je      .Prefix
+        ; ES:, CS:, SS:, DS:, FS:, GS:, address size, LOCK, REPNE, REP
+        JUMP_IF_AL_IS .Prefix, 26h, 2Eh, 36h, 3Eh, 64h, 65h, 67h, 0F0h, 0F2h, 0F3h
         mov     ch, 'C'
         cmp     al, 0FAh                ; CLI
         je      .Mark

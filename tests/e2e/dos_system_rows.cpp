@@ -119,13 +119,6 @@ std::map<std::string, unsigned> Layout() {
     return layout;
 }
 
-uint16_t FootprintParagraphs() {
-    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-footprint.txt");
-    unsigned paragraphs = 0;
-    in >> paragraphs;
-    return static_cast<uint16_t>(paragraphs);
-}
-
 constexpr unsigned ComOrigin = 0x100;
 
 // The normal channel patched to FFFFh: the banner and the report reach the

@@ -484,3 +484,10 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
 }
 
 E2eResult RunInDosbox(const E2eCase& row) { return RunInDosboxWith(row, DosboxOptions{}); }
+
+uint16_t FootprintParagraphs() {
+    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-footprint.txt");
+    unsigned paragraphs = 0;
+    in >> paragraphs;
+    return static_cast<uint16_t>(paragraphs);
+}

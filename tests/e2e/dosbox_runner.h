@@ -33,3 +33,6 @@ struct DosboxOptions {
 };
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);
+
+// The paragraphs KWSHIFT.COM needs, PSP included, as the DOS build wrote them.
+uint16_t FootprintParagraphs();

@@ -8,12 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string ProbePath = std::string(KWSHIFT_DOS_HELPERS_DIR) + "/PROBE.COM";
 
@@ -33,14 +28,6 @@ std::string Bytes(int first, int last) {
         bytes += static_cast<char>(byte);
     }
     return bytes;
-}
-
-// The paragraphs KWSHIFT.COM needs, PSP included, as the DOS build wrote them.
-uint16_t FootprintParagraphs() {
-    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-footprint.txt");
-    unsigned paragraphs = 0;
-    in >> paragraphs;
-    return static_cast<uint16_t>(paragraphs);
 }
 
 struct TailRow {
