@@ -24,32 +24,33 @@ set(Allowed386Mnemonics
     seta setae setb setbe sete setg setge setl setle setne setno setnp setns seto setp sets
     shld shrd)
 
+# Sets <report> to an instruction line's address and text when a 386 lacks
+# the instruction, else to "".
+function(JudgeFor386 line report)
+    # "     157:\tcalld  205 <_Z10RunUtilityv>"
+    string(REGEX MATCH "^ *([0-9a-f]+):\t(.*)$" instruction "${line}")
+    set(address ${CMAKE_MATCH_1})
+    set(text "${CMAKE_MATCH_2}")
+    SplitInstruction("${text}" mnemonic operands)
+    set(found "")
+    if(mnemonic STREQUAL "")
+        # A prefix objdump could not attach: the processor would read the
+        # bytes differently from the disassembly.
+        set(found "${address}: ${text} (lone prefix)")
+    elseif(NOT mnemonic IN_LIST Allowed386Mnemonics)
+        set(found "${address}: ${text}")
+    elseif(mnemonic STREQUAL "nop" AND NOT operands STREQUAL "")
+        # The multi-byte NOP (0F 1F) came with the Pentium Pro.
+        set(found "${address}: ${text}")
+    endif()
+    set(${report} "${found}" PARENT_SCOPE)
+endfunction()
+
 # Sets <result> to the offending lines of <elf>'s .text, one per list element,
 # and <instructions> to the number of instructions read.
-function(FindPost386Instructions elf result instructions)
-    DisassembleText(${elf} lines --no-show-raw-insn)
-    set(offending "")
-    foreach(line IN LISTS lines)
-        # "     157:\tcalld  205 <_Z10RunUtilityv>"
-        string(REGEX MATCH "^ *([0-9a-f]+):\t(.*)$" instruction "${line}")
-        set(address ${CMAKE_MATCH_1})
-        set(text "${CMAKE_MATCH_2}")
-        SplitInstruction("${text}" mnemonic operands)
-        if(mnemonic STREQUAL "")
-            # A prefix objdump could not attach: the processor would read the
-            # bytes differently from the disassembly.
-            list(APPEND offending "${address}: ${text} (lone prefix)")
-        elseif(NOT mnemonic IN_LIST Allowed386Mnemonics)
-            list(APPEND offending "${address}: ${text}")
-        elseif(mnemonic STREQUAL "nop" AND NOT operands STREQUAL "")
-            # The multi-byte NOP (0F 1F) came with the Pentium Pro.
-            list(APPEND offending "${address}: ${text}")
-        endif()
-    endforeach()
-    list(LENGTH lines count)
-    set(${result} "${offending}" PARENT_SCOPE)
-    set(${instructions} ${count} PARENT_SCOPE)
-endfunction()
+macro(FindPost386Instructions elf result instructions)
+    FindRejected(${elf} JudgeFor386 ${result} ${instructions} --no-show-raw-insn)
+endmacro()
 
 function(Check386Code elf)
     FindPost386Instructions(${elf} offending count)

@@ -1,5 +1,5 @@
 # What the two instruction checks share: objdump's 16-bit listing of an ELF's
-# .text, an instruction's mnemonic, the failure that shows what a check found,
+# .text, the loop over its instructions, an instruction's mnemonic, the failure that shows what a check found,
 # and the proof of a check on its sample.
 include_guard(GLOBAL)
 
@@ -26,6 +26,24 @@ function(DisassembleText elf result)
         message(FATAL_ERROR "no instructions found in the .text of ${elf} (objdump ${ARGN})")
     endif()
     set(${result} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# Sets <result> to the reports of what <judge> rejects among the instructions
+# of <elf>'s .text, one per list element, and <instructions> to the number
+# read; the further arguments go to objdump. <judge>(line report) sets <report>
+# for an instruction line it rejects, else to "", and sees the caller's variables.
+function(FindRejected elf judge result instructions)
+    DisassembleText(${elf} lines ${ARGN})
+    set(rejected "")
+    foreach(line IN LISTS lines)
+        cmake_language(CALL ${judge} "${line}" report)
+        if(NOT report STREQUAL "")
+            list(APPEND rejected "${report}")
+        endif()
+    endforeach()
+    list(LENGTH lines count)
+    set(${result} "${rejected}" PARENT_SCOPE)
+    set(${instructions} ${count} PARENT_SCOPE)
 endfunction()
 
 # Sets <mnemonic> to the first word of an instruction's <text> that is not a

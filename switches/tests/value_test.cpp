@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -237,48 +238,46 @@ INSTANTIATE_TEST_SUITE_P(
     RowName{});
 
 // Every width of the kinds that store a number: only 10h stores the high byte.
-struct WidthRow {
+struct WidthKind {
     const char* Name;
     SwitchKind Kind;
-    uint8_t Width;
     const char* Rest;
-    std::string Target;
+    std::string Bytes; // the value's low and high byte
+};
+
+const WidthKind WidthKinds[] = {
+    {"Flag", SwitchKind::Flag, "", std::string("\x01\x00", 2)},
+    {"Hex", SwitchKind::Hex, "=1234", "\x34\x12"},
+    {"Decimal", SwitchKind::Decimal, "=4660", "\x34\x12"},
+    {"Choice", SwitchKind::Choice, "=X", "\x34\x12"},
 };
 
 constexpr ChoiceList WideChoice[] = {{0x1234, "X"}, {0, ""}};
 
-class WidthTest : public SwitchRowFixture<WidthRow> {};
+class WidthTest : public SwitchFixtureOf<testing::TestWithParam<std::tuple<WidthKind, uint8_t>>> {};
 
 TEST_P(WidthTest, StoresTheHighByteForWordOnly) {
-    const WidthRow& row = GetParam();
+    const auto& [kind, width] = GetParam();
     uint8_t target[3] = {Untouched, Untouched, Untouched};
-    SwitchEntry entry{row.Kind | row.Width, {target}, {{0, 0}}, "W"};
-    if (row.Kind == SwitchKind::Choice) {
+    SwitchEntry entry{kind.Kind | width, {target}, {{0, 0}}, "W"};
+    if (kind.Kind == SwitchKind::Choice) {
         entry.Limits.Choices = WideChoice;
     }
-    EXPECT_EQ(ApplySwitchValue(entry, row.Rest), Ok);
-    EXPECT_EQ(BytesAt(target, 3), row.Target);
+    EXPECT_EQ(ApplySwitchValue(entry, kind.Rest), Ok);
+    const std::string stored = width == Word ? kind.Bytes : kind.Bytes.substr(0, 1) + "\xAA";
+    EXPECT_EQ(BytesAt(target, 3), stored + "\xAA");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, WidthTest,
-    testing::Values(WidthRow{"Flag00", SwitchKind::Flag, 0x00, "", "\x01\xAA\xAA"},
-                    WidthRow{"Flag10", SwitchKind::Flag, 0x10, "", std::string("\x01\x00\xAA", 3)},
-                    WidthRow{"Flag20", SwitchKind::Flag, 0x20, "", "\x01\xAA\xAA"},
-                    WidthRow{"Flag30", SwitchKind::Flag, 0x30, "", "\x01\xAA\xAA"},
-                    WidthRow{"Hex00", SwitchKind::Hex, 0x00, "=1234", "\x34\xAA\xAA"},
-                    WidthRow{"Hex10", SwitchKind::Hex, 0x10, "=1234", "\x34\x12\xAA"},
-                    WidthRow{"Hex20", SwitchKind::Hex, 0x20, "=1234", "\x34\xAA\xAA"},
-                    WidthRow{"Hex30", SwitchKind::Hex, 0x30, "=1234", "\x34\xAA\xAA"},
-                    WidthRow{"Decimal00", SwitchKind::Decimal, 0x00, "=4660", "\x34\xAA\xAA"},
-                    WidthRow{"Decimal10", SwitchKind::Decimal, 0x10, "=4660", "\x34\x12\xAA"},
-                    WidthRow{"Decimal20", SwitchKind::Decimal, 0x20, "=4660", "\x34\xAA\xAA"},
-                    WidthRow{"Decimal30", SwitchKind::Decimal, 0x30, "=4660", "\x34\xAA\xAA"},
-                    WidthRow{"Choice00", SwitchKind::Choice, 0x00, "=X", "\x34\xAA\xAA"},
-                    WidthRow{"Choice10", SwitchKind::Choice, 0x10, "=X", "\x34\x12\xAA"},
-                    WidthRow{"Choice20", SwitchKind::Choice, 0x20, "=X", "\x34\xAA\xAA"},
-                    WidthRow{"Choice30", SwitchKind::Choice, 0x30, "=X", "\x34\xAA\xAA"}),
-    RowName{});
+// Flag00, Flag10, ..., Choice30.
+std::string WidthName(const testing::TestParamInfo<WidthTest::ParamType>& info) {
+    const auto& [kind, width] = info.param;
+    return std::string(kind.Name) + static_cast<char>('0' + (width >> 4)) + "0";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WidthTest,
+                         testing::Combine(testing::ValuesIn(WidthKinds),
+                                          testing::Values<uint8_t>(0x00, 0x10, 0x20, 0x30)),
+                         WidthName);
 
 // Kind codes 0 and 8-15, each with and without a value.
 TEST_F(ValueTest, ValueGivesBadEntryKindAndNothingIsStored) {
