@@ -2,28 +2,57 @@
 
 namespace {
 
-// The texts back to back, each ended by its NUL, in SwitchError order.
-constexpr char ErrorTexts[] = "Illegal switch\0"
-                              "Illegal character after switch name\0"
-                              "Switch value not in range\0"
-                              "Illegal digit in switch value\0"
-                              "Internal switch entry type is bad\0"
-                              "Cannot open indirect file\0"
-                              "Cannot perform special action\0"
-                              "Switch is ambiguous";
+using enum SwitchKind;
 
-// Each text ends at a NUL, the last one at the array's own.
-constexpr uint8_t CountTexts(const char* text, const char* end) {
-    uint8_t count = 0;
-    for (; text != end; ++text) {
-        count = static_cast<uint8_t>(count + (*text == '\0' ? 1 : 0));
-    }
-    return count;
-}
+// A build that leaves kinds out is a program's, whose table UsesOnlyBuiltKinds
+// accepts: no entry of it has a bad kind.
+constexpr bool EveryKindBuilt =
+    BuiltKinds::Bits == KindBits<Flag, Hex, Decimal, String, ByteFile, Choice, Action>();
 
-constexpr uint8_t ErrorTextCount = CountTexts(ErrorTexts, ErrorTexts + sizeof ErrorTexts);
+// In SwitchError order. A failure that no kind of this build can raise has an
+// empty text, so that the program carries no text it never shows.
+constexpr const char* Texts[] = {
+    "Illegal switch",
+    "Illegal character after switch name",
+    "Switch value not in range",
+    IsBuiltKind(Hex) || IsBuiltKind(Decimal) ? "Illegal digit in switch value" : "",
+    EveryKindBuilt ? "Internal switch entry type is bad" : "",
+    "Cannot open indirect file",
+    IsBuiltKind(Action) ? "Cannot perform special action" : "",
+    "Switch is ambiguous",
+};
+
+constexpr uint8_t ErrorTextCount = sizeof Texts / sizeof Texts[0];
 
 static_assert(ErrorTextCount == static_cast<uint8_t>(SwitchError::Ambiguous) + 1);
+
+constexpr unsigned BlockSize() {
+    unsigned size = 0;
+    for (const char* text : Texts) {
+        while (*text++ != '\0') {
+            ++size;
+        }
+        ++size;
+    }
+    return size;
+}
+
+struct TextBlock {
+    char Chars[BlockSize()];
+};
+
+constexpr TextBlock JoinTexts() {
+    TextBlock block{};
+    char* out = block.Chars;
+    for (const char* text : Texts) {
+        while ((*out++ = *text++) != '\0') {
+        }
+    }
+    return block;
+}
+
+// The texts back to back, each ended by its NUL.
+constexpr TextBlock ErrorTexts = JoinTexts();
 
 } // namespace
 
@@ -32,7 +61,7 @@ ErrorTextResult ErrorText(SwitchError code) {
     if (index >= ErrorTextCount) {
         return {false, ""};
     }
-    const char* text = ErrorTexts;
+    const char* text = ErrorTexts.Chars;
     for (uint8_t skipped = 0; skipped != index; ++skipped) {
         while (*text++ != '\0') {
         }

@@ -70,4 +70,25 @@ TEST_F(LeftOutKindTest, HelpListsItAsAnInvalidKind) {
     }
 }
 
+// No kind of this build raises the failures with an empty text, and no table
+// it accepts has a bad kind.
+TEST(LeftOutKindErrorText, IsEmptyForTheFailuresNoBuiltKindRaises) {
+    const char* const texts[] = {"Illegal switch",
+                                 "Illegal character after switch name",
+                                 "Switch value not in range",
+                                 "",
+                                 "",
+                                 "Cannot open indirect file",
+                                 "",
+                                 "Switch is ambiguous"};
+    for (uint8_t code = 0; code != 8; ++code) {
+        SCOPED_TRACE(static_cast<int>(code));
+        const ErrorTextResult result = ErrorText(static_cast<SwitchError>(code));
+        EXPECT_TRUE(result.Found);
+        EXPECT_EQ(std::string(result.Text), texts[code]);
+    }
+    EXPECT_FALSE(ErrorText(static_cast<SwitchError>(8)).Found);
+    EXPECT_EQ(std::string(ErrorText(static_cast<SwitchError>(8)).Text), "");
+}
+
 } // namespace
