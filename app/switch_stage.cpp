@@ -22,7 +22,7 @@ constexpr ChoiceList IobaseChoices[] = {
 // A Flag stored as one byte: no width, range or other attribute bits.
 constexpr uint8_t ByteFlag = static_cast<uint8_t>(SwitchKind::Flag);
 
-const char HelpHeading[] = "\r\nValid command line switches:\r\n";
+const char* const HelpHeading = "\r\nValid command line switches:\r\n";
 
 } // namespace
 

@@ -16,7 +16,7 @@ constexpr uint8_t SelectPage3Stopped = 0xE1;
 constexpr uint8_t SelectPage0Stopped = 0x21;
 constexpr uint8_t BaseSelectAlwaysSet = 0x08;
 
-const char Banner[] = "\r\nKWSHIFT Utility V1.01 - Kelpwire adapter IOBASE relocation\r\n";
+const char* const Banner = "\r\nKWSHIFT Utility V1.01 - Kelpwire adapter IOBASE relocation\r\n";
 
 constexpr char RelocationText[] =
     "\r\nThe Kelpwire adapter at IOBASE 0300h has been temporarily relocated to\r\n"

@@ -10,9 +10,11 @@
 [[gnu::used]] uint16_t ErrorHandle = 2;
 [[gnu::used]] uint16_t CurrentChannel = 1;
 
-const char Newline[] = "\r\n";
-const char ErrorPrefix[] = "\r\nERROR: \a";
-const char ErrorIndent[] = "       ";
+// Texts as literals, not arrays: the link keeps a literal that ends another
+// one (as "\r\n" ends the banner) only once.
+const char* const Newline = "\r\n";
+const char* const ErrorPrefix = "\r\nERROR: \a";
+const char* const ErrorIndent = "       ";
 
 void WriteText(const char* text) {
     const char* end = text;

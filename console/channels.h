@@ -11,9 +11,9 @@ extern uint16_t NormalHandle;   // ordinary output; the switch parse redirects i
 extern uint16_t ErrorHandle;    // error output
 extern uint16_t CurrentChannel; // picked by the last primitive; WriteText writes here
 
-extern const char Newline[];     // CR LF
-extern const char ErrorPrefix[]; // CR LF "ERROR: " BEL
-extern const char ErrorIndent[]; // as wide as "ERROR: "
+extern const char* const Newline;     // CR LF
+extern const char* const ErrorPrefix; // CR LF "ERROR: " BEL
+extern const char* const ErrorIndent; // as wide as "ERROR: "
 
 void WriteText(const char* text);
 void PrintText(const char* text);

@@ -16,7 +16,7 @@ constexpr uint8_t EnterKey = 0x0D;
 
 constexpr char MaskText[] = "\x04";
 constexpr char EraseText[] = "\b \b";
-constexpr char BeepText[] = "\a";
+constexpr const char* BeepText = "\a"; // a literal, kept once: it ends ErrorPrefix
 
 // ?'text' reads one reply from standard input with a single read.
 void ReadTypedReply(char* buffer, uint16_t capacity) {
