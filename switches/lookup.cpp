@@ -22,28 +22,23 @@ bool NameBeginsWith(const char* name, const char* text, const char* end) {
     return true;
 }
 
-const SwitchEntry* EndMarker(SwitchTable table) {
-    while (!IsEndOfTable(*table)) {
-        ++table;
-    }
-    return table;
-}
-
 LookupResult LookupAbbreviation(const char* argument, SwitchTable table) {
     const char* const nameEnd = NamePartEnd(argument);
     const SwitchEntry* matched = nullptr;
     uint16_t count = 0;
-    for (const SwitchEntry* entry = table; nameEnd != argument && !IsEndOfTable(*entry); ++entry) {
-        if (NameBeginsWith(entry->Name, argument, nameEnd)) {
+    const SwitchEntry* entry = table;
+    for (; !IsEndOfTable(*entry); ++entry) {
+        if (nameEnd != argument && NameBeginsWith(entry->Name, argument, nameEnd)) {
             matched = entry;
             ++count;
         }
     }
+    // A failure names the end marker, where the loop stopped.
     if (count == 0) {
-        return {SwitchFailure(SwitchError::IllegalSwitch), EndMarker(table)};
+        return {SwitchFailure(SwitchError::IllegalSwitch), entry};
     }
     if (count > 1) {
-        return {SwitchFailure(SwitchError::Ambiguous), EndMarker(table)};
+        return {SwitchFailure(SwitchError::Ambiguous), entry};
     }
     return {ApplySwitchValue(*matched, nameEnd), matched};
 }
