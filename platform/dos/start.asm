@@ -50,9 +50,9 @@ Start:
         int     DosVector
         int     OldTerminate
 Version2:
-        mov     dx, VersionText
-        mov     cx, VersionTextLength
-        jmp     short Refuse
+        ; DX = RefusalPrefix, which the version text follows: one write.
+        mov     cx, RefusalPrefixLength + VersionTextLength
+        jmp     short WriteRefusal
 OldProcessor:
         mov     dx, ProcessorText
         mov     cx, ProcessorTextLength
@@ -67,6 +67,7 @@ Refuse:
         call    WriteError
         pop     dx
         pop     cx
+WriteRefusal:
         call    WriteError
 ; Also int 23h (Ctrl-C, Ctrl-Break, "Abort") and an int 24h that may not fail:
 ; a program stopped half-way has failed.
