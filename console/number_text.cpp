@@ -13,7 +13,8 @@ void PrintNumberBuffer(char* end) {
 }
 
 char HexDigit(uint8_t nibble) {
-    return static_cast<char>(nibble < 10 ? '0' + nibble : 'A' - 10 + nibble);
+    // Past '9' the letters follow 'A' - '9' - 1 characters further on.
+    return static_cast<char>('0' + nibble + (nibble < 10 ? 0 : 'A' - '9' - 1));
 }
 
 } // namespace
