@@ -3,7 +3,7 @@
 ; at FFFEh, as DOSBox does, whatever the block's size).
 ; In order: the DOS version, the processor, the memory, .bss, the stack, the
 ; break and critical-error handlers, the entry.
-; RunUtility takes no arguments, so the call is the same under any -mregparm.
+; RunUtility takes no arguments, so the jump to it is the same under any -mregparm.
 
         bits    16
 
@@ -154,9 +154,8 @@ Memory:
         mov     dx, CriticalError
         mov     al, CriticalVector
         int     DosVector
-        ; A near call that pushes a 32-bit return address, as the compiled
-        ; code expects (not "o32 call", which keeps a 16-bit displacement).
-        call    dword RunUtility
+        ; RunUtility ends the program itself (app/utility.h): no return address.
+        jmp     RunUtility
 
 ; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
 ; program nothing above the 16-bit registers, and a video BIOS or resident
