@@ -22,7 +22,6 @@ constexpr uint16_t DosWriteHandle = 0x4000;
 constexpr uint16_t DosGetDeviceInfo = 0x4400;
 constexpr uint16_t DosGetInputStatus = 0x4406;
 constexpr uint16_t DosTerminate = 0x4C00;
-constexpr uint16_t DosGetPsp = 0x6200;
 constexpr uint16_t DosCapitaliseChar = 0x6520;
 
 // int 2Fh: the DOS kernel's uppercase-character function; the character is
@@ -46,29 +45,19 @@ uint16_t Offset(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
-// BX starts as our own segment, which a .COM program's PSP is.
-uint16_t ProgramSegmentPrefix() {
-    uint16_t ax = DosGetPsp;
-    uint16_t segment;
-    asm volatile("movw %%cs, %[segment]\n\tcallw DosGate" : "+a"(ax), [segment] "=b"(segment));
-    return segment;
-}
-
-uint8_t ReadFarByte(uint16_t segment, uint16_t offset) {
+// DS is a .COM program's own segment, which is its PSP (the stub reads it too).
+uint8_t ReadPspByte(uint16_t offset) {
     uint8_t value;
-    asm volatile("movw %[segment], %%fs\n\tmovb %%fs:(%[offset]), %[value]"
+    asm volatile("movb (%[offset]), %[value]"
                  : [value] "=q"(value)
-                 : [segment] "r"(segment), [offset] "b"(offset)
+                 : [offset] "b"(offset)
                  : "memory");
     return value;
 }
 
-// One string move from segment:offset; DS is that segment only for the move.
-void CopyFarBytes(uint16_t segment, uint16_t offset, char* destination, uint16_t count) {
-    asm volatile("pushw %%ds\n\tmovw %[segment], %%ds\n\trep movsb\n\tpopw %%ds"
-                 : "+S"(offset), "+D"(destination), "+c"(count)
-                 : [segment] "r"(segment)
-                 : "memory");
+// One string move from the PSP at offset.
+void CopyPspBytes(uint16_t offset, char* destination, uint16_t count) {
+    asm volatile("rep movsb" : "+S"(offset), "+D"(destination), "+c"(count) : : "memory");
 }
 
 char MultiplexUppercase(char character) {
@@ -140,12 +129,11 @@ bool InputAtEnd() {
 } // namespace
 
 uint8_t GetCommandTail(char* destination) {
-    const uint16_t segment = ProgramSegmentPrefix();
-    uint8_t length = ReadFarByte(segment, PspTailLength);
+    uint8_t length = ReadPspByte(PspTailLength);
     if (length > CommandTailCapacity) {
         length = CommandTailCapacity;
     }
-    CopyFarBytes(segment, PspTailText, destination, length);
+    CopyPspBytes(PspTailText, destination, length);
     return length;
 }
 
