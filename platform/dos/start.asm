@@ -130,11 +130,10 @@ Start286:
 Start386:
         ; The image, .bss and the stack reserve must fit in the memory DOS
         ; gave us (its end is in the PSP).
-        mov     ax, [PspMemoryEnd]
-        mov     bx, cs
-        sub     ax, bx
-        cmp     ax, FootprintParagraphs
-        jae     Memory
+        mov     ax, cs
+        add     ax, FootprintParagraphs
+        cmp     ax, [PspMemoryEnd]
+        jbe     Memory
         mov     dx, MemoryText
         mov     cx, MemoryTextLength
         jmp     Refuse
