@@ -9,8 +9,9 @@
 // Longest command tail DOS keeps in the program segment prefix.
 inline constexpr uint8_t CommandTailCapacity = 127;
 
-// Copies the command tail (as typed, leading blank included, no CR) into
-// destination, which holds CommandTailCapacity characters; returns its length.
+// Copies the command tail (as typed, leading blank included, no CR) and a NUL
+// into destination, which holds CommandTailCapacity characters and the NUL;
+// returns the tail's length.
 uint8_t GetCommandTail(char* destination);
 
 // The switch character, normally '/'.

@@ -109,7 +109,7 @@ bool ParseSwitchText(const char* text, SwitchTable table, uint16_t skipCount) {
     return ParseFrom(text, table, skipCount);
 }
 
-void FetchCommandTail(char* buffer) { buffer[GetCommandTail(buffer)] = '\0'; }
+void FetchCommandTail(char* buffer) { GetCommandTail(buffer); }
 
 void ReportSwitchError(SwitchError code, const SwitchEntry& entry, const char* argument) {
     ReportErrorText(ErrorText(code).Text);

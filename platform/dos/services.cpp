@@ -55,9 +55,10 @@ uint8_t ReadPspByte(uint16_t offset) {
     return value;
 }
 
-// One string move from the PSP at offset.
-void CopyPspBytes(uint16_t offset, char* destination, uint16_t count) {
+// One string move from the PSP at offset, and a NUL where it stopped.
+void CopyPspText(uint16_t offset, char* destination, uint16_t count) {
     asm volatile("rep movsb" : "+S"(offset), "+D"(destination), "+c"(count) : : "memory");
+    *destination = '\0';
 }
 
 char MultiplexUppercase(char character) {
@@ -133,7 +134,7 @@ uint8_t GetCommandTail(char* destination) {
     if (length > CommandTailCapacity) {
         length = CommandTailCapacity;
     }
-    CopyPspBytes(PspTailText, destination, length);
+    CopyPspText(PspTailText, destination, length);
     return length;
 }
 

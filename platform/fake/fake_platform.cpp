@@ -48,6 +48,7 @@ uint8_t GetCommandTail(char* destination) {
     const size_t length = State.CommandTail.size() < CommandTailCapacity ? State.CommandTail.size()
                                                                          : CommandTailCapacity;
     memcpy(destination, State.CommandTail.data(), length);
+    destination[length] = '\0';
     return static_cast<uint8_t>(length);
 }
 

@@ -98,6 +98,7 @@ uint8_t GetCommandTail(char* destination) {
             destination[length++] = *c;
         }
     }
+    destination[length] = '\0';
     return length;
 }
 
