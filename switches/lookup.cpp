@@ -22,6 +22,11 @@ bool NameBeginsWith(const char* name, const char* text, const char* end) {
     return true;
 }
 
+// Only this failure sends the search on; any other answer, good or bad, ends it.
+bool IsIllegalSwitch(SwitchStatus status) {
+    return status.Word == SwitchFailure(SwitchError::IllegalSwitch).Word;
+}
+
 LookupResult LookupAbbreviation(const char* argument, SwitchTable table) {
     const char* const nameEnd = NamePartEnd(argument);
     const SwitchEntry* matched = nullptr;
@@ -58,7 +63,7 @@ SwitchStatus MatchWholeName(const char* argument, const SwitchEntry& entry) {
 LookupResult LookupSwitch(const char* argument, SwitchTable table) {
     for (const SwitchEntry* entry = table; !IsEndOfTable(*entry); ++entry) {
         const SwitchStatus status = MatchWholeName(argument, *entry);
-        if (!IsFailure(status) || FailureCode(status) != SwitchError::IllegalSwitch) {
+        if (!IsIllegalSwitch(status)) {
             return {status, entry};
         }
     }
