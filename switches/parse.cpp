@@ -43,7 +43,7 @@ void UnmaskHiddenArgument(const char* written) {
 
 // Looks up each argument until the first empty one or the first failure.
 bool ParseArguments(const char* position, SwitchTable table) {
-    uint8_t indirectFilesRead = 0;
+    uint8_t indirectFilesLeft = IndirectFileBudget;
     for (;;) {
         const char* const written = position;
         position = NextArgument(position, ArgumentBuffer, ArgumentCapacity);
@@ -60,10 +60,10 @@ bool ParseArguments(const char* position, SwitchTable table) {
             return Refuse(FailureCode(found.Status), *found.Entry);
         }
         if (IsIndirectFile(*found.Entry)) {
-            if (indirectFilesRead == IndirectFileBudget) {
+            if (indirectFilesLeft == 0) {
                 return Refuse(SwitchError::CannotOpenIndirectFile, *found.Entry);
             }
-            ++indirectFilesRead;
+            --indirectFilesLeft;
             position = static_cast<const char*>(found.Entry->Target.Storage);
         }
     }
