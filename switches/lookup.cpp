@@ -33,13 +33,14 @@ LookupResult LookupAbbreviation(const char* argument, SwitchTable table) {
     uint16_t count = 0;
     const SwitchEntry* entry = table;
     for (; !IsEndOfTable(*entry); ++entry) {
-        if (nameEnd != argument && NameBeginsWith(entry->Name, argument, nameEnd)) {
+        if (NameBeginsWith(entry->Name, argument, nameEnd)) {
             matched = entry;
             ++count;
         }
     }
-    // A failure names the end marker, where the loop stopped.
-    if (count == 0) {
+    // A failure names the end marker, where the loop stopped. An empty name
+    // begins every name but is none.
+    if (count == 0 || nameEnd == argument) {
         return {SwitchFailure(SwitchError::IllegalSwitch), entry};
     }
     if (count > 1) {
