@@ -37,10 +37,13 @@ const char* SkipToArgument(const char* position, char switchChar) {
 // The character that ends an argument, left in the text. quote: the quote that
 // opened the quoted part, or NUL outside quotes.
 bool EndsArgument(char character, char quote, char switchChar) {
+    if (character == '\0') {
+        return true;
+    }
     if (quote == '\0') {
         return IsSeparator(character, switchChar);
     }
-    return character == quote || character == '\0';
+    return character == quote;
 }
 
 // Removes a leading quote and then the same quote at the end.
