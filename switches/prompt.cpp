@@ -71,10 +71,10 @@ bool AnswerPrompt(char* buffer, uint16_t capacity) {
     }
     ShowPromptText(buffer + 1);
     LastReplyHidden = kind == '^';
-    if (kind == '?') {
-        ReadTypedReply(buffer, capacity);
-    } else {
+    if (LastReplyHidden) {
         ReadHiddenReply(buffer, capacity);
+    } else {
+        ReadTypedReply(buffer, capacity);
     }
     return true;
 }
