@@ -8,24 +8,6 @@
 
 namespace {
 
-// A local copy of the utility's own table, with targets of the test's.
-uint16_t Base;
-uint8_t Help;
-char IndirectText[1001];
-
-constexpr ChoiceList IoBaseChoices[] = {{0x0320, "320"}, {0x0340, "340"}, {0x0360, "360"}, {0, ""}};
-
-constexpr SwitchEntry UtilityTable[] = {
-    {SwitchKind::Choice | Word, {&Base}, {.Choices = IoBaseChoices}, "IOBASE"},
-    {SwitchKind::Flag | 0, {&Help}, {{0, 0}}, "HELP"},
-    {SwitchKind::Flag | 0, {&Help}, {{0, 0}}, "?"},
-    {SwitchKind::ByteFile | Indirect | Ranged, {IndirectText}, {{0, 1000}}, "@"},
-    EndOfTable,
-};
-static_assert(IsWellFormedTable(UtilityTable));
-static_assert(UtilityTable[0].Attributes == 0x16 && UtilityTable[1].Attributes == 0x01 &&
-              UtilityTable[3].Attributes == 0x95);
-
 uint16_t Num;
 uint16_t Number;
 
@@ -74,14 +56,11 @@ class LookupTest : public SwitchFixture {
   protected:
     void SetUp() override {
         SwitchFixture::SetUp();
-        Base = 0;
-        Help = 0;
         Num = 0;
         Number = 0;
         Fast = 0;
         Alpha = 0;
         Alpine = 0;
-        memset(IndirectText, 0, sizeof IndirectText);
         memset(FileArea, 0, sizeof FileArea);
         Fake().Files["CMD.TXT"] = {"HELP", false};
         Fake().Files["AST"] = {"x", false};
@@ -110,36 +89,41 @@ const std::string Zero16(2, '\0');
 INSTANTIATE_TEST_SUITE_P(
     Utility, LookupSwitchTest,
     testing::Values(
-        LookupRow{"WholeName", UtilityTable, "IOBASE=340", Ok, "IOBASE", &Base, "\x40\x03"},
-        LookupRow{"WholeNameColon", UtilityTable, "IOBASE:340", Ok, "IOBASE", &Base, "\x40\x03"},
-        LookupRow{"Abbreviation", UtilityTable, "IO=340", Ok, "IOBASE", &Base, "\x40\x03"},
-        LookupRow{"OneLetter", UtilityTable, "I=340", Ok, "IOBASE", &Base, "\x40\x03"},
-        LookupRow{"AbbreviationColon", UtilityTable, "IOBAS:360", Ok, "IOBASE", &Base, "\x60\x03"},
-        LookupRow{"AbbreviationOutOfRange", UtilityTable, "IO=300",
-                  Fail(SwitchError::ValueNotInRange), "IOBASE", &Base, Zero16},
-        LookupRow{"NameWithoutValue", UtilityTable, "IOBASE",
-                  Fail(SwitchError::IllegalCharAfterName), "IOBASE", &Base, Zero16},
-        LookupRow{"Help", UtilityTable, "HELP", Ok, "HELP", &Help, "\x01"},
-        LookupRow{"HelpOneLetter", UtilityTable, "H", Ok, "HELP", &Help, "\x01"},
-        LookupRow{"HelpTwoLetters", UtilityTable, "HE", Ok, "HELP", &Help, "\x01"},
-        LookupRow{"QuestionMark", UtilityTable, "?", Ok, "?", &Help, "\x01"},
-        LookupRow{"LongerThanAName", UtilityTable, "HELPX", Fail(SwitchError::IllegalSwitch),
-                  nullptr, &Help, std::string(1, '\0')},
-        LookupRow{"Unknown", UtilityTable, "X", Fail(SwitchError::IllegalSwitch), nullptr, nullptr,
-                  ""},
-        LookupRow{"FlagWithValue", UtilityTable, "HELP=1", Fail(SwitchError::IllegalSwitch), "HELP",
-                  &Help, std::string(1, '\0')},
-        LookupRow{"EmptyNamePart", UtilityTable, "=340", Fail(SwitchError::IllegalSwitch), nullptr,
-                  &Base, Zero16},
-        LookupRow{"EmptyArgument", UtilityTable, "", Fail(SwitchError::IllegalSwitch), nullptr,
+        LookupRow{"WholeName", UtilityLikeTable, "IOBASE=340", Ok, "IOBASE", &UtilityLike.Base,
+                  "\x40\x03"},
+        LookupRow{"WholeNameColon", UtilityLikeTable, "IOBASE:340", Ok, "IOBASE", &UtilityLike.Base,
+                  "\x40\x03"},
+        LookupRow{"Abbreviation", UtilityLikeTable, "IO=340", Ok, "IOBASE", &UtilityLike.Base,
+                  "\x40\x03"},
+        LookupRow{"OneLetter", UtilityLikeTable, "I=340", Ok, "IOBASE", &UtilityLike.Base,
+                  "\x40\x03"},
+        LookupRow{"AbbreviationColon", UtilityLikeTable, "IOBAS:360", Ok, "IOBASE",
+                  &UtilityLike.Base, "\x60\x03"},
+        LookupRow{"AbbreviationOutOfRange", UtilityLikeTable, "IO=300",
+                  Fail(SwitchError::ValueNotInRange), "IOBASE", &UtilityLike.Base, Zero16},
+        LookupRow{"NameWithoutValue", UtilityLikeTable, "IOBASE",
+                  Fail(SwitchError::IllegalCharAfterName), "IOBASE", &UtilityLike.Base, Zero16},
+        LookupRow{"Help", UtilityLikeTable, "HELP", Ok, "HELP", &UtilityLike.Help, "\x01"},
+        LookupRow{"HelpOneLetter", UtilityLikeTable, "H", Ok, "HELP", &UtilityLike.Help, "\x01"},
+        LookupRow{"HelpTwoLetters", UtilityLikeTable, "HE", Ok, "HELP", &UtilityLike.Help, "\x01"},
+        LookupRow{"QuestionMark", UtilityLikeTable, "?", Ok, "?", &UtilityLike.Help, "\x01"},
+        LookupRow{"LongerThanAName", UtilityLikeTable, "HELPX", Fail(SwitchError::IllegalSwitch),
+                  nullptr, &UtilityLike.Help, std::string(1, '\0')},
+        LookupRow{"Unknown", UtilityLikeTable, "X", Fail(SwitchError::IllegalSwitch), nullptr,
                   nullptr, ""},
-        LookupRow{"FileRightAfterName", UtilityTable, "@CMD.TXT", Ok, "@", IndirectText,
+        LookupRow{"FlagWithValue", UtilityLikeTable, "HELP=1", Fail(SwitchError::IllegalSwitch),
+                  "HELP", &UtilityLike.Help, std::string(1, '\0')},
+        LookupRow{"EmptyNamePart", UtilityLikeTable, "=340", Fail(SwitchError::IllegalSwitch),
+                  nullptr, &UtilityLike.Base, Zero16},
+        LookupRow{"EmptyArgument", UtilityLikeTable, "", Fail(SwitchError::IllegalSwitch), nullptr,
+                  nullptr, ""},
+        LookupRow{"FileRightAfterName", UtilityLikeTable, "@CMD.TXT", Ok, "@",
+                  UtilityLike.IndirectText, std::string("HELP\0", 5)},
+        LookupRow{"FileAfterMark", UtilityLikeTable, "@=CMD.TXT", Ok, "@", UtilityLike.IndirectText,
                   std::string("HELP\0", 5)},
-        LookupRow{"FileAfterMark", UtilityTable, "@=CMD.TXT", Ok, "@", IndirectText,
-                  std::string("HELP\0", 5)},
-        LookupRow{"FileMissing", UtilityTable, "@NONE.TXT",
+        LookupRow{"FileMissing", UtilityLikeTable, "@NONE.TXT",
                   Fail(SwitchError::CannotOpenIndirectFile), "@", nullptr, ""},
-        LookupRow{"FileNameMissing", UtilityTable, "@", Fail(SwitchError::IllegalCharAfterName),
+        LookupRow{"FileNameMissing", UtilityLikeTable, "@", Fail(SwitchError::IllegalCharAfterName),
                   "@", nullptr, ""}),
     RowName{});
 
@@ -178,53 +162,35 @@ INSTANTIATE_TEST_SUITE_P(
     RowName{});
 
 // An action that turns the argument down is asked again by pass 2.
-int RunCalls = 0;
-SwitchStatus RunResult = Ok;
-
-SwitchStatus CountRun(const char*, const SwitchEntry&) {
-    ++RunCalls;
-    return RunResult;
-}
-
 uint8_t Other;
 
 constexpr SwitchEntry ActionTable[] = {
-    {SwitchKind::Action | 0, {.Action = CountRun}, {{0, 0}}, "RUN"},
+    {SwitchKind::Action | 0, {.Action = RecordFakeAction}, {{0, 0}}, "RUN"},
     {SwitchKind::Flag | 0, {&Other}, {{0, 0}}, "OTHER"},
     EndOfTable,
 };
 static_assert(IsWellFormedTable(ActionTable));
 
-struct ActionLookupRow {
-    const char* Name;
-    const char* Argument;
-    SwitchStatus Result; // what the routine returns
-    SwitchStatus Status;
-    int Calls;
-};
-
-class ActionLookupTest : public SwitchRowFixture<ActionLookupRow> {};
+class ActionLookupTest : public SwitchRowFixture<ActionRow> {};
 
 TEST_P(ActionLookupTest, CallsTheRoutineOncePerPassThatReachesIt) {
-    const ActionLookupRow& row = GetParam();
-    RunCalls = 0;
-    RunResult = row.Result;
-    const LookupResult result = LookupSwitch(row.Argument, ActionTable);
+    const ActionRow& row = GetParam();
+    FakeAction.Result = row.Result;
+    const LookupResult result = LookupSwitch(row.Text, ActionTable);
     EXPECT_EQ(result.Status, row.Status);
     EXPECT_EQ(result.Entry, &ActionTable[0]);
-    EXPECT_EQ(RunCalls, row.Calls);
+    ExpectFakeActionCalls(row, ActionTable[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, ActionLookupTest,
-                         testing::Values(ActionLookupRow{"Succeeds", "RUN", Ok, Ok, 1},
-                                         ActionLookupRow{"FailsAndStops", "RUN=x",
-                                                         Fail(SwitchError::CannotPerformAction),
-                                                         Fail(SwitchError::CannotPerformAction), 1},
-                                         ActionLookupRow{"TurnsDownTwice", "RUN",
-                                                         Fail(SwitchError::IllegalSwitch),
-                                                         Fail(SwitchError::IllegalSwitch), 2},
-                                         ActionLookupRow{"AbbreviatedOnce", "RU=x", Ok, Ok, 1}),
-                         RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Results, ActionLookupTest,
+    testing::Values(ActionRow{"Succeeds", "RUN", Ok, Ok, 1, ""},
+                    ActionRow{"FailsAndStops", "RUN=x", Fail(SwitchError::CannotPerformAction),
+                              Fail(SwitchError::CannotPerformAction), 1, "x"},
+                    ActionRow{"TurnsDownTwice", "RUN", Fail(SwitchError::IllegalSwitch),
+                              Fail(SwitchError::IllegalSwitch), 2, ""},
+                    ActionRow{"AbbreviatedOnce", "RU=x", Ok, Ok, 1, "x"}),
+    RowName{});
 
 struct WholeNameRow {
     const char* Name;
@@ -236,7 +202,7 @@ class MatchWholeNameTest : public LookupTest, public testing::WithParamInterface
 
 TEST_P(MatchWholeNameTest, AppliesTheRestOnlyAfterTheWholeName) {
     const WholeNameRow& row = GetParam();
-    EXPECT_EQ(MatchWholeName(row.Argument, UtilityTable[0]), row.Status);
+    EXPECT_EQ(MatchWholeName(row.Argument, UtilityLikeTable[0]), row.Status);
 }
 
 INSTANTIATE_TEST_SUITE_P(

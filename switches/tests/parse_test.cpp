@@ -21,16 +21,6 @@ char IndirectText[101];
 char DataFile[51];
 char Width30File[51];
 
-SwitchStatus ActionResult;
-uint16_t NormalDuringAction;
-int ActionCalls;
-
-SwitchStatus TestAction(const char*, const SwitchEntry&) {
-    ++ActionCalls;
-    NormalDuringAction = NormalHandle;
-    return ActionResult;
-}
-
 constexpr ChoiceList BaseChoices[] = {{0x0320, "320"}, {0x0340, "340"}, {0, ""}};
 
 constexpr SwitchEntry TestSwitches[] = {
@@ -40,7 +30,7 @@ constexpr SwitchEntry TestSwitches[] = {
     {SwitchKind::Decimal | Word, {&Neg}, {{0, 0}}, "NEG"},
     {SwitchKind::Choice | Word, {&Picked}, {.Choices = BaseChoices}, "C"},
     {SwitchKind::Flag | 0, {&FlagSet}, {{0, 0}}, "FLAG"},
-    {SwitchKind::Action | 0, {.Action = TestAction}, {{0, 0}}, "ACT"},
+    {SwitchKind::Action | 0, {.Action = RecordFakeAction}, {{0, 0}}, "ACT"},
     {0x08, {&Num}, {{0, 0}}, "BAD"},
     {SwitchKind::ByteFile | Indirect | Ranged, {IndirectText}, {{0, 100}}, "@"},
     {SwitchKind::ByteFile | 0, {DataFile}, {{0, 50}}, "BF"},
@@ -59,9 +49,6 @@ class ParseTest : public SwitchConsoleTest {
         memset(IndirectText, 0, sizeof IndirectText);
         memset(DataFile, 0, sizeof DataFile);
         memset(Width30File, 0, sizeof Width30File);
-        ActionResult = SwitchSuccess;
-        NormalDuringAction = 0;
-        ActionCalls = 0;
     }
 
     static bool Parse(const std::string& tail, uint16_t skipCount = 0) {
@@ -112,7 +99,7 @@ class ReportTest : public ParseTest, public testing::WithParamInterface<ReportRo
 
 TEST_P(ReportTest, FirstFailureIsReportedOnStandardErrorOnly) {
     const ReportRow& row = GetParam();
-    ActionResult = SwitchFailure(static_cast<SwitchError>(row.ActionCode));
+    FakeAction.Result = FailWithCode(row.ActionCode);
     EXPECT_FALSE(Parse(row.Tail));
     EXPECT_EQ(WrittenTo(2), row.Error);
     EXPECT_EQ(WrittenTo(1), "");
@@ -138,7 +125,7 @@ TEST_F(ParseTest, NormalHandleIsRedirectedDuringTheParseAndRestoredAfterEither) 
     NormalHandle = 7;
     ErrorHandle = 3;
     EXPECT_TRUE(Parse(" /ACT"));
-    EXPECT_EQ(NormalDuringAction, 3);
+    EXPECT_EQ(FakeAction.NormalHandleDuringCall, 3);
     EXPECT_EQ(NormalHandle, 7);
 
     EXPECT_FALSE(Parse(" /ACT /X"));

@@ -351,23 +351,6 @@ TEST_F(PromptFixtureBase, PromptsOffReadNothing) {
 
 // -- In values and in a parse ------------------------------------------------
 
-uint16_t Base;
-uint8_t HelpFlag;
-uint8_t QueryFlag;
-char Name[11];
-
-constexpr ChoiceList BaseChoices[] = {{0x0320, "320"}, {0x0340, "340"}, {0x0360, "360"}, {0, ""}};
-
-constexpr SwitchEntry PromptSwitches[] = {
-    {SwitchKind::Choice | Word, {&Base}, {.Choices = BaseChoices}, "IOBASE"},
-    {SwitchKind::Flag | 0, {&HelpFlag}, {{0, 0}}, "HELP"},
-    {SwitchKind::Flag | 0, {&QueryFlag}, {{0, 0}}, "?"},
-    {SwitchKind::String | 0, {Name}, {{0, sizeof Name - 1}}, "NAME"},
-    EndOfTable,
-};
-
-static_assert(IsWellFormedTable(PromptSwitches));
-
 struct ParseRow {
     const char* Name;
     std::string Tail;
@@ -387,9 +370,7 @@ class PromptParseTest : public testing::WithParamInterface<ParseRow>, public Pro
     void SetUp() override {
         PromptFixtureBase::SetUp();
         NormalHandle = 1; // ParseSwitches redirects it itself
-        Base = 0x0300;
-        HelpFlag = QueryFlag = 0;
-        memset(Name, 0, sizeof Name);
+        UtilityLike.Base = 0x0300;
     }
 };
 
@@ -401,7 +382,7 @@ TEST_P(PromptParseTest, ParsesTheReply) {
     Fake().InputStream = row.Stream;
     Fake().Keys = row.Keys;
 
-    EXPECT_EQ(ParseSwitches(PromptSwitches, 0), row.Succeeds);
+    EXPECT_EQ(ParseSwitches(UtilityLikeTable, 0), row.Succeeds);
 
     EXPECT_EQ(WrittenTo(1), row.Output);
     if (row.Succeeds) {
@@ -409,9 +390,9 @@ TEST_P(PromptParseTest, ParsesTheReply) {
     } else {
         EXPECT_EQ(WrittenTo(2).substr(0, row.Error.size()), row.Error);
     }
-    EXPECT_EQ(Base, row.Base);
-    EXPECT_EQ(HelpFlag, row.Help);
-    EXPECT_EQ(std::string(Name), row.NameValue);
+    EXPECT_EQ(UtilityLike.Base, row.Base);
+    EXPECT_EQ(UtilityLike.Help, row.Help);
+    EXPECT_EQ(std::string(UtilityLike.Name), row.NameValue);
     EXPECT_EQ(Fake().InputReadCounts, row.ReadCounts);
     EXPECT_EQ(NormalHandle, 1);
 }
@@ -557,8 +538,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PromptParseTest, BareQuestionMarkIsTheHelpSwitch) {
     Fake().CommandTail = " /?";
     Fake().InputStream = "iobase=360\r\n";
-    EXPECT_TRUE(ParseSwitches(PromptSwitches, 0));
-    EXPECT_EQ(QueryFlag, 1);
+    EXPECT_TRUE(ParseSwitches(UtilityLikeTable, 0));
+    EXPECT_EQ(UtilityLike.Help, 1);
     EXPECT_TRUE(Fake().InputReadCounts.empty());
     EXPECT_TRUE(Fake().Writes.empty());
 }

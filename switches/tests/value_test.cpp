@@ -92,7 +92,6 @@ struct ValueTargets {
     uint8_t File[12];
 } Targets;
 
-constexpr ChoiceList IoBaseChoices[] = {{0x0320, "320"}, {0x0340, "340"}, {0x0360, "360"}, {0, ""}};
 // The first equal name wins; a longer name is no match for its prefix.
 constexpr ChoiceList PickChoices[] = {{1, "A"}, {2, "AB"}, {3, "A"}, {0, ""}};
 constexpr ChoiceList NoChoices[] = {{9, ""}};
@@ -308,50 +307,16 @@ TEST_F(ValueTest, ChoiceValueIsCutAt255Characters) {
     EXPECT_EQ(ChoiceTextArea[ChoiceValueCapacity], '\0');
 }
 
-// The action routine records what it was given and returns ActionResult.
-SwitchStatus ActionResult = Ok;
-int ActionCalls = 0;
-std::string ActionValue;
-const SwitchEntry* ActionEntry = nullptr;
-
-SwitchStatus RecordAction(const char* value, const SwitchEntry& entry) {
-    ++ActionCalls;
-    ActionValue = value;
-    ActionEntry = &entry;
-    return ActionResult;
-}
-
 constexpr SwitchEntry ActionSwitch{
-    SwitchKind::Action | 0, {.Action = RecordAction}, {{0, 0}}, "RUN"};
+    SwitchKind::Action | 0, {.Action = RecordFakeAction}, {{0, 0}}, "RUN"};
 
-struct ActionRow {
-    const char* Name;
-    const char* Rest;
-    SwitchStatus Result; // what the routine returns
-    SwitchStatus Status;
-    int Calls;
-    std::string Value;
-};
-
-class ActionTest : public SwitchRowFixture<ActionRow> {
-  protected:
-    void SetUp() override {
-        SwitchRowFixture<ActionRow>::SetUp();
-        ActionCalls = 0;
-        ActionValue = "(not called)";
-        ActionEntry = nullptr;
-    }
-};
+class ActionTest : public SwitchRowFixture<ActionRow> {};
 
 TEST_P(ActionTest, CallsTheRoutineWithTheValueAndTheEntry) {
     const ActionRow& row = GetParam();
-    ActionResult = row.Result;
-    EXPECT_EQ(ApplySwitchValue(ActionSwitch, row.Rest), row.Status);
-    EXPECT_EQ(ActionCalls, row.Calls);
-    EXPECT_EQ(ActionValue, row.Value);
-    if (row.Calls != 0) {
-        EXPECT_EQ(ActionEntry, &ActionSwitch);
-    }
+    FakeAction.Result = row.Result;
+    EXPECT_EQ(ApplySwitchValue(ActionSwitch, row.Text), row.Status);
+    ExpectFakeActionCalls(row, ActionSwitch);
 }
 
 INSTANTIATE_TEST_SUITE_P(
