@@ -2,33 +2,33 @@
 
 #include "switches/tests/switch_test_support.h"
 
-#include <string.h>
-
 #include <string>
 
 namespace {
 
-uint16_t Num;
-uint16_t Number;
+// Targets of the number and shadow tables; SetUp zeroes them all.
+struct LookupTargets {
+    uint16_t Num;
+    uint16_t Number;
+    char FileArea[9];
+    uint8_t Fast;
+    uint8_t Alpha;
+    uint8_t Alpine;
+} Targets;
 
 constexpr SwitchEntry NumberTable[] = {
-    {SwitchKind::Decimal | Word, {&Num}, {{0, 0}}, "NUM"},
-    {SwitchKind::Decimal | Word, {&Number}, {{0, 0}}, "NUMBER"},
+    {SwitchKind::Decimal | Word, {&Targets.Num}, {{0, 0}}, "NUM"},
+    {SwitchKind::Decimal | Word, {&Targets.Number}, {{0, 0}}, "NUMBER"},
     EndOfTable,
 };
 static_assert(IsWellFormedTable(NumberTable));
 
 // A ByteFile name takes any character after it, so F shadows FAST.
-char FileArea[9];
-uint8_t Fast;
-uint8_t Alpha;
-uint8_t Alpine;
-
 constexpr SwitchEntry ShadowTable[] = {
-    {SwitchKind::ByteFile | 0, {FileArea}, {{0, 8}}, "F"},
-    {SwitchKind::Flag | 0, {&Fast}, {{0, 0}}, "FAST"},
-    {SwitchKind::Flag | 0, {&Alpha}, {{0, 0}}, "ALPHA"},
-    {SwitchKind::Flag | Hidden, {&Alpine}, {{0, 0}}, "ALPINE"},
+    {SwitchKind::ByteFile | 0, {Targets.FileArea}, {{0, 8}}, "F"},
+    {SwitchKind::Flag | 0, {&Targets.Fast}, {{0, 0}}, "FAST"},
+    {SwitchKind::Flag | 0, {&Targets.Alpha}, {{0, 0}}, "ALPHA"},
+    {SwitchKind::Flag | Hidden, {&Targets.Alpine}, {{0, 0}}, "ALPINE"},
     EndOfTable,
 };
 static_assert(IsWellFormedTable(ShadowTable));
@@ -56,12 +56,7 @@ class LookupTest : public SwitchFixture {
   protected:
     void SetUp() override {
         SwitchFixture::SetUp();
-        Num = 0;
-        Number = 0;
-        Fast = 0;
-        Alpha = 0;
-        Alpine = 0;
-        memset(FileArea, 0, sizeof FileArea);
+        Targets = {};
         Fake().Files["CMD.TXT"] = {"HELP", false};
         Fake().Files["AST"] = {"x", false};
     }
@@ -130,35 +125,37 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NumAndNumber, LookupSwitchTest,
     testing::Values(LookupRow{"CommonPrefixIsAmbiguous", NumberTable, "NU=5",
-                              Fail(SwitchError::Ambiguous), nullptr, &Num, Zero16},
-                    LookupRow{"ShortNameWhole", NumberTable, "NUM=5", Ok, "NUM", &Num, "\x05\x00"},
+                              Fail(SwitchError::Ambiguous), nullptr, &Targets.Num, Zero16},
+                    LookupRow{"ShortNameWhole", NumberTable, "NUM=5", Ok, "NUM", &Targets.Num,
+                              "\x05\x00"},
                     LookupRow{"LongNameNotTakenByTheShort", NumberTable, "NUMBER=9", Ok, "NUMBER",
-                              &Number, std::string("\x09\x00", 2)},
-                    LookupRow{"LongNameAbbreviated", NumberTable, "NUMB=7", Ok, "NUMBER", &Number,
-                              std::string("\x07\x00", 2)},
+                              &Targets.Number, std::string("\x09\x00", 2)},
+                    LookupRow{"LongNameAbbreviated", NumberTable, "NUMB=7", Ok, "NUMBER",
+                              &Targets.Number, std::string("\x07\x00", 2)},
                     LookupRow{"AbbreviationWithoutValue", NumberTable, "NUMB",
                               Fail(SwitchError::IllegalCharAfterName), "NUMBER", nullptr, ""},
                     // A failure other than IllegalSwitch ends pass 1 at once.
                     LookupRow{"ShortNameWithoutValue", NumberTable, "NUM",
                               Fail(SwitchError::IllegalCharAfterName), "NUM", nullptr, ""},
                     LookupRow{"ShortNameBadValue", NumberTable, "NUM=X",
-                              Fail(SwitchError::IllegalDigit), "NUM", &Number, Zero16},
+                              Fail(SwitchError::IllegalDigit), "NUM", &Targets.Number, Zero16},
                     LookupRow{"LongerThanBoth", NumberTable, "NUMBERS=1",
-                              Fail(SwitchError::IllegalSwitch), nullptr, &Number, Zero16}),
+                              Fail(SwitchError::IllegalSwitch), nullptr, &Targets.Number, Zero16}),
     RowName{});
 
 INSTANTIATE_TEST_SUITE_P(
     ShadowAndHidden, LookupSwitchTest,
-    testing::Values(
-        LookupRow{"FileBeforeFlagTakesIt", ShadowTable, "FAST", Ok, "F", FileArea,
-                  std::string("x\0", 2)},
-        LookupRow{"FileBeforeFlagMissing", ShadowTable, "FASTER",
-                  Fail(SwitchError::CannotOpenIndirectFile), "F", &Fast, std::string(1, '\0')},
-        LookupRow{"HiddenEntryCounts", ShadowTable, "ALP", Fail(SwitchError::Ambiguous), nullptr,
-                  &Alpha, std::string(1, '\0')},
-        LookupRow{"HiddenEntryMatched", ShadowTable, "ALPI", Ok, "ALPINE", &Alpine, "\x01"},
-        LookupRow{"EmptyTable", EmptyTable, "X", Fail(SwitchError::IllegalSwitch), nullptr, nullptr,
-                  ""}),
+    testing::Values(LookupRow{"FileBeforeFlagTakesIt", ShadowTable, "FAST", Ok, "F",
+                              Targets.FileArea, std::string("x\0", 2)},
+                    LookupRow{"FileBeforeFlagMissing", ShadowTable, "FASTER",
+                              Fail(SwitchError::CannotOpenIndirectFile), "F", &Targets.Fast,
+                              std::string(1, '\0')},
+                    LookupRow{"HiddenEntryCounts", ShadowTable, "ALP", Fail(SwitchError::Ambiguous),
+                              nullptr, &Targets.Alpha, std::string(1, '\0')},
+                    LookupRow{"HiddenEntryMatched", ShadowTable, "ALPI", Ok, "ALPINE",
+                              &Targets.Alpine, "\x01"},
+                    LookupRow{"EmptyTable", EmptyTable, "X", Fail(SwitchError::IllegalSwitch),
+                              nullptr, nullptr, ""}),
     RowName{});
 
 // An action that turns the argument down is asked again by pass 2.

@@ -43,6 +43,19 @@ const E2eCase* FindDosRow(const std::string& name);
 #define INSTANTIATE_HOST_E2E_ROWS(prefix, rows)                                                    \
     INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowName())
 
+// A switch prompt, typed ('?') or hidden ('^'), that standard input gives no
+// reply: an empty file (File), or none at all. The empty reply ends the
+// switches before /IOBASE=340, so the adapter goes to the default base.
+inline E2eCase PromptWithoutReply(const std::string& name, char kind, E2eStream input) {
+    return {.Name = name,
+            .Tail = std::string(" ") + kind + "'Switch: ' /IOBASE=340",
+            .HasInput = input == E2eStream::File,
+            .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
+            .ExpectedError = kind == '^' ? "\r\n" : "", // the end of the hidden echo
+            .ExpectedPorts = MoveTo320,
+            .StandardInput = input};
+}
+
 // Output, error, exit code and port writes as the row expects them.
 void ExpectRowResult(const E2eCase& row, const E2eResult& result);
 

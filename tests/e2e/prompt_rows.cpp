@@ -37,16 +37,9 @@ const E2eCase PromptRows[] = {
      .HasInput = true,
      .Input = "340\r",
      .ExpectedOutput = BannerText + "Base: ",
-     .ExpectedError = ErrorReport("Switch value not in range", "IOBASE=?'Base: '") +
-                      "       Valid range is one of the following choices:\r\n"
-                      "       320 340 360 \r\n",
+     .ExpectedError = IobaseRangeReport("IOBASE=?'Base: '"),
      .ExpectedExitCode = 1},
-    {.Name = "EmptyTypedReplyEndsTheSwitches",
-     .Tail = " ?'Switch: ' /IOBASE=340",
-     .HasInput = true,
-     .Input = "",
-     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
-     .ExpectedPorts = MoveTo320},
+    PromptWithoutReply("EmptyTypedReplyEndsTheSwitches", '?', E2eStream::File),
     {.Name = "HiddenSwitch",
      .Tail = " ^'Switch: '",
      .HasInput = true,
@@ -69,13 +62,7 @@ const E2eCase PromptRows[] = {
      .ExpectedOutput = BannerText + "Switch: " + Masks(10) + RelocationText("0360"),
      .ExpectedError = "\r\n",
      .ExpectedPorts = MoveTo360},
-    {.Name = "HiddenReplyFromEmptyFileEndsTheSwitches",
-     .Tail = " ^'Switch: ' /IOBASE=340",
-     .HasInput = true,
-     .Input = "",
-     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
-     .ExpectedError = "\r\n",
-     .ExpectedPorts = MoveTo320},
+    PromptWithoutReply("HiddenReplyFromEmptyFileEndsTheSwitches", '^', E2eStream::File),
     // The hidden reply takes the input up to its CR and no further; the typed
     // reply after it, like its prompt, goes where the CR LF went.
     {.Name = "HiddenThenTypedShareTheInput",
@@ -107,9 +94,7 @@ const E2eCase PromptRows[] = {
      .HasInput = true,
      .Input = "iobase=999\r",
      .ExpectedOutput = BannerText + "Switch: " + Masks(10),
-     .ExpectedError = "\r\n" + ErrorReport("Switch value not in range", "^\"Switch: \"") +
-                      "       Valid range is one of the following choices:\r\n"
-                      "       320 340 360 \r\n",
+     .ExpectedError = "\r\n" + IobaseRangeReport("^\"Switch: \""),
      .ExpectedExitCode = 1},
 };
 
