@@ -8,11 +8,11 @@ set(InstructionPrefixes
     rep repz repnz repe repne lock data32 addr32 data16 addr16 cs ds es ss fs gs)
 
 # Sets <result> to the instruction lines of objdump's disassembly of <elf>'s
-# .text as 16-bit code, one per list element, and fails when there are none;
+# .startup and .text as 16-bit code, one per list element, and fails when there are none;
 # the further arguments go to objdump.
 function(DisassembleText elf result)
     execute_process(
-        COMMAND ${OBJDUMP} -d -j .text -M intel,i8086 ${ARGN} ${elf}
+        COMMAND ${OBJDUMP} -d -j .startup -j .text -M intel,i8086 ${ARGN} ${elf}
         OUTPUT_VARIABLE disassembly
         RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

@@ -13,9 +13,17 @@ StackReserve = 656;
 SECTIONS
 {
     . = 0x100;
-    /* Code needs no alignment: 4-byte aligned objects only add padding. */
-    .text : SUBALIGN(1) {
+    /* The stub and the texts it may show run before the rest is unpacked. */
+    .startup : {
         KEEP(*(.startup))
+    }
+    .refusals : {
+        KEEP(*(.refusals))
+    }
+    /* The rest is stored packed. Code needs no alignment: 4-byte aligned
+       objects only add padding. */
+    PackedStart = .;
+    .text : SUBALIGN(1) {
         *(.text .text.*)
     }
     /* Nor does data: x86 reads unaligned words, and alignment only pads. */
@@ -47,6 +55,9 @@ SECTIONS
     BssSize = BssEnd - BssStart;
     StackTop = ALIGN(BssEnd, 4) + StackReserve;
     FootprintEnd = StackTop;
+    /* While the image unpacks, interrupts run on the stack DOS gave us, at
+       the top of our block: the packed stream ends this far below it. */
+    PackedCopyEnd = FootprintEnd - 512;
     FootprintParagraphs = (FootprintEnd + 15) / 16;
     ASSERT(FootprintEnd <= 0xFFFE, "KWSHIFT.COM and its stack do not fit in one segment")
 

@@ -2,17 +2,23 @@ cmake_minimum_required(VERSION 3.25)
 # Run at build time: checks the ELF's code, writes the flat .COM image and
 # reports its size and memory footprint.
 #   cmake -DELF=... -DCOM=... -DOBJDUMP=... -DOBJCOPY=... -DNM=... [-DREPORT=file]
+#         [-DPACKER=pack: KWSHIFT.COM packed, the whole image beside it as COM.whole]
 #         [-DCOM_BUDGET=bytes -DFOOTPRINT_BUDGET=bytes -DBUDGET_FILE=where they are set]
 #         -P make-com.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/check-386.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/check-8086.cmake)
 
 get_filename_component(name ${COM} NAME)
-file(REMOVE ${COM} ${REPORT})
+file(REMOVE ${COM} ${COM}.whole ${REPORT})
 Check386Code(${ELF})
 CheckProcessorCheck(${ELF})
 
-execute_process(COMMAND ${OBJCOPY} -O binary -j .text -j .rodata -j .data ${ELF} ${COM}
+# The image as linked, stored whole; with PACKER it is packed afterwards.
+set(image ${COM})
+if(DEFINED PACKER)
+    set(image ${COM}.whole)
+endif()
+execute_process(COMMAND ${OBJCOPY} -O binary -j .startup -j .refusals -j .text -j .rodata -j .data ${ELF} ${image}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "objcopy failed")
@@ -30,14 +36,37 @@ foreach(name ImageEnd BssStart BssEnd StackReserve StackTop FootprintEnd Footpri
     math(EXPR ${name} "0x${CMAKE_MATCH_1}")
 endforeach()
 
-file(SIZE ${COM} size)
+file(SIZE ${image} image_size)
 math(EXPR expected "${ImageEnd} - 0x100")
-if(NOT size EQUAL expected)
-    message(FATAL_ERROR "${name} is ${size} bytes, but the image ends at ${expected}")
+if(NOT image_size EQUAL expected)
+    message(FATAL_ERROR "${name} is ${image_size} bytes, but the image ends at ${expected}")
 endif()
+
+set(packed "")
+if(DEFINED PACKER)
+    foreach(symbol PackedStart PackedLength PackedLast PackedCopyEnd)
+        if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${symbol}\n")
+            message(FATAL_ERROR "symbol ${symbol} missing from ${ELF}")
+        endif()
+        set(${symbol} 0x${CMAKE_MATCH_1})
+    endforeach()
+    # Each word follows its move's opcode.
+    math(EXPR PackedLength "${PackedLength} + 1" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR PackedLast "${PackedLast} + 1" OUTPUT_FORMAT HEXADECIMAL)
+    execute_process(COMMAND ${PACKER} ${image} ${COM} ${PackedStart} ${PackedLength} ${PackedLast}
+                        ${PackedCopyEnd}
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        file(REMOVE ${COM})
+        message(FATAL_ERROR "packing ${name} failed")
+    endif()
+    set(packed ", packed from ${image_size}")
+endif()
+
+file(SIZE ${COM} size)
 math(EXPR bss "${BssEnd} - ${ImageEnd}")
 math(EXPR footprint "${FootprintEnd} - 0x100")
-set(report "${name}: ${size} bytes; memory footprint ${footprint} bytes (image ${size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
+set(report "${name}: ${size} bytes${packed}; memory footprint ${footprint} bytes (image ${image_size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
 # With REPORT, the build's always-run step prints the file.
 if(DEFINED REPORT)
     file(WRITE ${REPORT} "${report}\n")

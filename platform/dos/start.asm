@@ -1,13 +1,14 @@
 ; Start-up of KWSHIFT.COM. DOS enters at offset 100h with CS = DS = ES = SS =
 ; the program segment prefix and SP at the top of the memory it gave us (or
 ; at FFFEh, as DOSBox does, whatever the block's size).
-; In order: the DOS version, the processor, the memory, .bss, the stack, the
-; break and critical-error handlers, the entry.
+; In order: the DOS version, the processor, the memory, the unpacking, .bss,
+; the stack, the break and critical-error handlers, the entry.
 ; RunUtility takes no arguments, so the jump to it is the same under any -mregparm.
 
         bits    16
 
         extern  BssStart, BssSize, StackTop, FootprintParagraphs
+        extern  PackedStart, PackedCopyEnd
         extern  RunUtility              ; app/utility.h, C linkage
 
 DosVector       equ 21h
@@ -30,7 +31,7 @@ PspMemoryEnd    equ 02h                 ; segment just past our memory
 
         section .startup progbits alloc exec nowrite align=1
 
-        global  Start, Start286, Start386
+        global  Start, Start286, Start386, PackedLength, PackedLast
 
 ; From Start up to Start286 only 8086 instructions: the version check, the
 ; 8086/80186 test and every refusal run here.
@@ -138,8 +139,53 @@ Start386:
         mov     cx, MemoryTextLength
         jmp     Refuse
 Memory:
-        ; DOS leaves the memory after the image as it finds it.
         cld
+        ; The image past PackedStart is stored packed (pack/lz.h). Its stream
+        ; moves up to end at PackedCopyEnd, clear of the stack DOS gave us, and
+        ; unpacks from there into place. A length of 0: the image is whole.
+        ; The packer writes the stream's length and the address of its last
+        ; byte into these two moves (the word after each opcode).
+PackedLength:
+        mov     cx, strict word 0
+        jcxz    Unpacked
+PackedLast:
+        mov     si, strict word 0
+        mov     di, PackedCopyEnd - 1
+        std
+        rep     movsb
+        cld
+        ; SI is just below PackedStart, DI just below the stream.
+        xchg    si, di
+        inc     si
+        inc     di
+        xor     dx, dx                  ; DL: the flags left, a marker bit above them
+NextItem:
+        shr     dl, 1
+        jnz     .Flag
+        lodsb
+        stc
+        rcr     al, 1
+        xchg    dx, ax
+.Flag:
+        jc      .Match
+        movsb
+        jmp     short NextItem
+.Match:
+        lodsw
+        mov     cx, ax
+        shr     ax, 4                   ; the distance; 0 ends the stream
+        jz      Unpacked
+        and     cx, 0Fh
+        inc     cx
+        inc     cx
+        push    si
+        mov     si, di
+        sub     si, ax
+        rep     movsb
+        pop     si
+        jmp     short NextItem
+Unpacked:
+        ; DOS leaves the memory after the image as it finds it.
         mov     di, BssStart
         mov     cx, BssSize
         xor     al, al
@@ -191,7 +237,8 @@ KeepAx:
 
         section .note.GNU-stack noalloc noexec nowrite progbits
 
-        section .rodata progbits alloc noexec nowrite align=1
+; The refusals' texts are written before the image is unpacked.
+        section .refusals progbits alloc noexec nowrite align=1
 
 RefusalPrefix:
         db      13, 10, "ERROR: ", 7

@@ -8,6 +8,8 @@
 ;   TAIL.BIN    the command tail bytes, 0 to 127 of them; read, never typed
 ;   STDIN.TXT   when present, standard input
 ;   MEMORY.BIN  when present, a word: the paragraphs left free for the program
+;               (under 64 KB the program starts with SP at the top of them,
+;               as MS-DOS starts it)
 ;   STDOUT.TXT, STDERR.TXT   made: the program's handles 1 and 2
 ;   RESULT.BIN  made: 0, exit code, termination type (int 21h 4Dh: AL, AH)
 ;               or 1, DOS error code, 0 when the program could not be run
@@ -52,6 +54,7 @@ TerminateVector     equ 20h
 KeepVector          equ 27h
 DosKeep             equ 31h
 
+PspMemoryEnd        equ 02h             ; segment just past its memory
 PspTerminateAddress equ 0Ah
 PspDta              equ 80h
 TrapFlag            equ 0100h
@@ -203,6 +206,7 @@ RunLoaded:
         mov     es, bx
         mov     word [es:PspTerminateAddress], ChildEnded
         mov     [es:PspTerminateAddress + 2], cs
+        call    StackAtBlockTop
         push    cs
         pop     es
         mov     al, StepVector
@@ -453,6 +457,27 @@ RestoreRegisters:
         mov     cx, [cs:Saved.Cx]
         mov     si, [cs:Saved.Si]
         mov     ds, [cs:Saved.Ds]
+        ret
+
+; MS-DOS starts a .COM whose block is under 64 KB with SP at the block's top,
+; a zero word on it; DOSBox starts it at FFFEh whatever the size. The stack
+; is moved as MS-DOS would have it, the starting AX that EXEC put on it too.
+; ES = BX = the program's PSP.
+StackAtBlockTop:
+        mov     ax, [es:PspMemoryEnd]
+        sub     ax, bx
+        cmp     ax, 1000h
+        jae     .Done
+        mov     cl, 4
+        shl     ax, cl
+        sub     ax, 4                   ; the starting AX, then the zero word
+        mov     si, [ExecBlock.StackPointer]
+        mov     dx, [es:si]
+        mov     di, ax
+        mov     [es:di], dx
+        mov     word [es:di + 2], 0
+        mov     [ExecBlock.StackPointer], ax
+.Done:
         ret
 
 ; AX = the program's SP.

@@ -123,11 +123,12 @@ TEST(UserGuide, MemoryFigureCoversTheFootprint) {
     EXPECT_LE(std::stoul(footprint[1]) + PspBytes, std::stoul(figure[1]) * 1024) << report;
 }
 
-// Texts the guide quotes, which KWSHIFT.COM must hold as they are quoted.
+// Texts the guide quotes, which KWSHIFT.COM must hold as they are quoted: in
+// its image as linked, since most of KWSHIFT.COM is stored packed.
 class QuotedMessage : public testing::TestWithParam<std::string> {};
 
 TEST_P(QuotedMessage, IsInTheGuideAndInTheProgram) {
-    static const std::string program = FileBytes(DosBuildDir / "KWSHIFT.COM");
+    static const std::string program = FileBytes(DosBuildDir / "KWSHIFT.COM.whole");
     EXPECT_NE(Guide().find(GetParam()), std::string::npos) << "not in KWSHIFT.TXT";
     EXPECT_NE(program.find(GetParam()), std::string::npos) << "not in KWSHIFT.COM";
 }

@@ -195,8 +195,9 @@ TEST_F(ReleasePackage, LsmDescribesTheProgramItHolds) {
     EXPECT_EQ(fields.at("Title"), "KWSHIFT");
     EXPECT_EQ(fields.at("Copying-policy"), "MIT");
 
-    // The version the program itself shows in its banner.
-    const std::string program = Data("BIN/KWSHIFT.COM");
+    // The version the program itself shows in its banner, read from its image
+    // as linked (the package holds KWSHIFT.COM, the same bytes packed).
+    const std::string program = ReadFile(DosBuild / "KWSHIFT.COM.whole");
     std::smatch banner;
     ASSERT_TRUE(std::regex_search(program, banner, std::regex("KWSHIFT Utility V([0-9.]+) ")));
     EXPECT_EQ(fields.at("Version"), banner[1].str());
