@@ -7,9 +7,9 @@
 ; Files in C:\E2E (the harness folder; the test's own files stay elsewhere):
 ;   TAIL.BIN    the command tail bytes, 0 to 127 of them; read, never typed
 ;   STDIN.TXT   when present, standard input
-;   MEMORY.BIN  when present, a word: the paragraphs left free for the program
-;               (under 64 KB the program starts with SP at the top of them,
-;               as MS-DOS starts it)
+;   MEMORY.BIN  when present, a word: the paragraphs left free for the program;
+;               then, when present, a byte: 1 starts it with SP at the top of
+;               them, as MS-DOS starts a .COM in less than 64 KB
 ;   STDOUT.TXT, STDERR.TXT   made: the program's handles 1 and 2
 ;   RESULT.BIN  made: 0, exit code, termination type (int 21h 4Dh: AL, AH)
 ;               or 1, DOS error code, 0 when the program could not be run
@@ -462,8 +462,10 @@ RestoreRegisters:
 ; MS-DOS starts a .COM whose block is under 64 KB with SP at the block's top,
 ; a zero word on it; DOSBox starts it at FFFEh whatever the size. The stack
 ; is moved as MS-DOS would have it, the starting AX that EXEC put on it too.
-; ES = BX = the program's PSP.
+; With MEMORY.BIN's byte only. ES = BX = the program's PSP.
 StackAtBlockTop:
+        cmp     byte [StackAtTop], 1
+        jne     .Done
         mov     ax, [es:PspMemoryEnd]
         sub     ax, bx
         cmp     ax, 1000h
@@ -640,7 +642,7 @@ LimitMemory:
         jc      .NoLimit
         mov     bx, ax
         mov     dx, MemoryLeft
-        mov     cx, 2
+        mov     cx, 3
         mov     ah, DosRead
         int     DosVector
         jc      .Done
@@ -720,6 +722,7 @@ ExecBlock:
 
 Result          db      0, 0, 0
 MemoryLeft      dw      0
+StackAtTop      db      0               ; read with MemoryLeft
 EnvironmentHole dw      0
 SavedStack      dw      0, 0
 

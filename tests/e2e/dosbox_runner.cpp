@@ -202,9 +202,10 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
         WriteFile(folder.Harness / "STDIN.TXT", row.Input);
     }
     if (options.MemoryParagraphs != 0) {
-        const char word[] = {static_cast<char>(options.MemoryParagraphs & 0xFF),
-                             static_cast<char>(options.MemoryParagraphs >> 8)};
-        WriteFile(folder.Harness / "MEMORY.BIN", std::string(word, sizeof word));
+        const char memory[] = {static_cast<char>(options.MemoryParagraphs & 0xFF),
+                               static_cast<char>(options.MemoryParagraphs >> 8),
+                               static_cast<char>(options.StackAtBlockTop ? 1 : 0)};
+        WriteFile(folder.Harness / "MEMORY.BIN", std::string(memory, sizeof memory));
     }
     folder.Commands = Commands(row, options);
     for (const char* helper : HelperImages) {

@@ -20,6 +20,9 @@ DosEmulator EmulatorChosen();
 struct DosboxOptions {
     std::string ProgramPath = KWSHIFT_COM_PATH; // copied to C:\KWSHIFT.COM; empty: nothing
     uint16_t MemoryParagraphs = 0;              // memory left for it, PSP included; 0: all
+    // With MemoryParagraphs: SP starts at the top of that memory, as MS-DOS
+    // starts a .COM in less than 64 KB, not at FFFEh, as the emulators do.
+    bool StackAtBlockTop = false;
     // A 386 by default: DOSBox then refuses the instructions a 486 added.
     std::string CpuType = "386";
     // For rows that run the release: the program as RUNCAP is told to run it,

@@ -96,7 +96,9 @@ TEST(DosboxPlatform, DosCheckPasses) {
     EXPECT_EQ(result.ExitCode, 0);
 }
 
-enum class Memory { All, FootprintLessOne, Footprint };
+// FootprintAsMsDos: the footprint, with SP at its top as MS-DOS starts the
+// program there, where the image unpacks below the stack DOS gave it.
+enum class Memory { All, FootprintLessOne, Footprint, FootprintAsMsDos };
 
 struct KwshiftRow {
     E2eCase Row;
@@ -113,8 +115,9 @@ TEST_P(DosboxKwshift, MatchesExpected) {
     if (param.Given != Memory::All) {
         const uint16_t footprint = FootprintParagraphs();
         ASSERT_GT(footprint, 0) << "kwshift-footprint.txt is missing: build the dos preset";
-        options.MemoryParagraphs =
-            static_cast<uint16_t>(param.Given == Memory::Footprint ? footprint : footprint - 1);
+        options.MemoryParagraphs = static_cast<uint16_t>(
+            param.Given == Memory::FootprintLessOne ? footprint - 1 : footprint);
+        options.StackAtBlockTop = param.Given == Memory::FootprintAsMsDos;
     }
     const E2eResult result = RunInDosboxWith(param.Row, options);
     EXPECT_EQ(result.HarnessError, "");
@@ -156,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         KwshiftRow{{.Name = "JustTheFootprint",
                     .ExpectedOutput = BannerText + RelocationText("0320"),
                     .ExpectedPorts = MoveTo320},
-                   Memory::Footprint}),
+                   Memory::Footprint},
+        KwshiftRow{{.Name = "JustTheFootprintWithTheStackAtItsTop",
+                    .Tail = " /IOBASE=360",
+                    .ExpectedOutput = BannerText + RelocationText("0360"),
+                    .ExpectedPorts = MoveTo360},
+                   Memory::FootprintAsMsDos}),
     [](const testing::TestParamInfo<KwshiftRow>& row) { return row.param.Row.Name; });
 
 } // namespace
