@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LookupRow{"CommonPrefixIsAmbiguous", NumberTable, "NU=5",
                               Fail(SwitchError::Ambiguous), nullptr, &Targets.Num, Zero16},
                     LookupRow{"ShortNameWhole", NumberTable, "NUM=5", Ok, "NUM", &Targets.Num,
-                              "\x05\x00"},
+                              std::string("\x05\x00", 2)},
                     LookupRow{"LongNameNotTakenByTheShort", NumberTable, "NUMBER=9", Ok, "NUMBER",
                               &Targets.Number, std::string("\x09\x00", 2)},
                     LookupRow{"LongNameAbbreviated", NumberTable, "NUMB=7", Ok, "NUMBER",
