@@ -5,9 +5,10 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(Start)
 
-/* The DOSBox rows measure the program's own deepest use; the reserve keeps at
-   least 512 bytes above it for hardware interrupt handlers and resident
-   programs, which run on the current stack. */
+/* Room for hardware interrupt handlers and resident programs, which run on
+   the current stack. The DOSBox rows measure the program's own deepest use;
+   the reserve keeps at least this much above it. */
+InterruptRoom = 512;
 StackReserve = 656;
 
 SECTIONS
@@ -56,8 +57,8 @@ SECTIONS
     StackTop = ALIGN(BssEnd, 4) + StackReserve;
     FootprintEnd = StackTop;
     /* While the image unpacks, interrupts run on the stack DOS gave us, at
-       the top of our block: the packed stream ends this far below it. */
-    PackedCopyEnd = FootprintEnd - 512;
+       the top of our block: the packed stream ends below their room. */
+    PackedCopyEnd = FootprintEnd - InterruptRoom;
     FootprintParagraphs = (FootprintEnd + 15) / 16;
     ASSERT(FootprintEnd <= 0xFFFE, "KWSHIFT.COM and its stack do not fit in one segment")
 

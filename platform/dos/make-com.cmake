@@ -24,12 +24,13 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "objcopy failed")
 endif()
 
-# The linker script's symbols, as hexadecimal addresses.
+# The linker script's and the stub's symbols, as addresses.
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "nm failed")
 endif()
-foreach(name ImageEnd BssStart BssEnd StackReserve StackTop FootprintEnd FootprintParagraphs)
+foreach(name ImageEnd BssStart BssEnd StackReserve StackTop FootprintEnd FootprintParagraphs
+        PackedStart PackedLength PackedLast PackedCopyEnd)
     if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${name}\n")
         message(FATAL_ERROR "symbol ${name} missing from ${ELF}")
     endif()
@@ -44,15 +45,9 @@ endif()
 
 set(packed "")
 if(DEFINED PACKER)
-    foreach(symbol PackedStart PackedLength PackedLast PackedCopyEnd)
-        if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${symbol}\n")
-            message(FATAL_ERROR "symbol ${symbol} missing from ${ELF}")
-        endif()
-        set(${symbol} 0x${CMAKE_MATCH_1})
-    endforeach()
     # Each word follows its move's opcode.
-    math(EXPR PackedLength "${PackedLength} + 1" OUTPUT_FORMAT HEXADECIMAL)
-    math(EXPR PackedLast "${PackedLast} + 1" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR PackedLength "${PackedLength} + 1")
+    math(EXPR PackedLast "${PackedLast} + 1")
     execute_process(COMMAND ${PACKER} ${image} ${COM} ${PackedStart} ${PackedLength} ${PackedLast}
                         ${PackedCopyEnd}
                     RESULT_VARIABLE status)

@@ -1,7 +1,6 @@
 #include "platform/dos/pack/lz.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
