@@ -8,8 +8,8 @@
 %include "resident.inc"
 
 BreakVector         equ 23h
-DosCharInputNoEcho  equ 08h
-DosReadHandle       equ 3Fh
+DosCharInputNoEcho  equ 0800h
+DosReadHandle       equ 3F00h
 
 Start:
         jmp     Install
@@ -17,9 +17,9 @@ Start:
 PreviousHandler dd      0
 
 Handler:
-        cmp     ah, DosCharInputNoEcho
+        cmp     ah, DosCharInputNoEcho >> 8
         je      .Break
-        cmp     ah, DosReadHandle
+        cmp     ah, DosReadHandle >> 8
         jne     .Chain
         test    bx, bx
         jnz     .Chain

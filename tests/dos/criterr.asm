@@ -20,11 +20,10 @@
 %include "resident.inc"
 
 CriticalVector      equ 24h
-DosOpen             equ 3Dh
-DosReadHandle       equ 3Fh
-DosWriteHandle      equ 40h
+DosOpen             equ 3D00h
+DosReadHandle       equ 3F00h
+DosWriteHandle      equ 4000h
 DosTerminate        equ 4C00h
-FirstFileHandle     equ 5
 StandardOutput      equ 1
 
 ; int 24h AH: disk error in the data area, read; Fail and Retry allowed.
@@ -34,9 +33,9 @@ FailAllowed         equ 08h
 DriveNotReady       equ 02h
 AnswerFail          equ 3
 FailedThroughInt24  equ 53h
-LastCharacterCall   equ 0Ch
-DosGetVersion       equ 30h
-DosExtendedError    equ 59h
+LastCharacterCall   equ 0C00h
+DosGetVersion       equ 3000h
+DosExtendedError    equ 5900h
 ForbiddenCall       equ 4CEEh           ; exit with code EEh
 InsideDepth         equ 12              ; the handler's return and its call's
 
@@ -67,21 +66,21 @@ Handler:
         mov     word [cs:FrameTop], 0
         jmp     short .Dispatch
 .Inside:
-        cmp     ah, LastCharacterCall
+        cmp     ah, LastCharacterCall >> 8
         jbe     .Dispatch
-        cmp     ah, DosGetVersion
+        cmp     ah, DosGetVersion >> 8
         je      .Dispatch
-        cmp     ah, DosExtendedError
+        cmp     ah, DosExtendedError >> 8
         je      .Dispatch
         mov     word [cs:FrameTop], 0
         mov     ax, ForbiddenCall
         jmp     far [cs:PreviousHandler]
 .Dispatch:
-        cmp     ah, DosOpen
+        cmp     ah, DosOpen >> 8
         je      .Open
         cmp     ah, [cs:Function]
         jne     .Chain
-        cmp     ah, DosWriteHandle
+        cmp     ah, DosWriteHandle >> 8
         je      .Write
         cmp     bx, [cs:OpenedHandle]
         je      .Critical
@@ -97,7 +96,7 @@ Handler:
         cmp     byte [bx + 1], ':'
         pop     bx
         je      .Chain
-        cmp     byte [cs:Function], DosOpen
+        cmp     byte [cs:Function], DosOpen >> 8
         je      .Critical
         ; Opened for the reads to fail on.
         pushf
@@ -167,13 +166,13 @@ ResidentEnd:
 
 Install:
         SKIP_TAIL_BLANKS
-        mov     ah, DosOpen
+        mov     ah, DosOpen >> 8
         cmp     al, 'O'
         je      .Chosen
-        mov     ah, DosReadHandle
+        mov     ah, DosReadHandle >> 8
         cmp     al, 'R'
         je      .Chosen
-        mov     ah, DosWriteHandle
+        mov     ah, DosWriteHandle >> 8
         or      byte [ErrorFlags], WriteBit
 .Chosen:
         mov     [Function], ah
@@ -183,7 +182,7 @@ Install:
         and     byte [ErrorFlags], ~FailAllowed
 .Hook:
         HOOK    DosVector, PreviousHandler, Handler
-        mov     ax, (DosGetVector << 8) | CriticalVector
+        mov     ax, DosGetVector | CriticalVector
         int     DosVector
         mov     [SystemCritical], bx
         mov     [SystemCritical + 2], es

@@ -10,7 +10,7 @@
 %include "resident.inc"
 
 MultiplexVector     equ 2Fh
-DosGetVersion       equ 30h
+DosGetVersion       equ 3000h
 
 Start:
         jmp     Install
@@ -19,7 +19,7 @@ PreviousHandler dd      0
 Version         dw      0               ; AL, AH of the answer
 
 Handler:
-        cmp     ah, DosGetVersion
+        cmp     ah, DosGetVersion >> 8
         je      .Version
         jmp     far [cs:PreviousHandler]
 .Version:
@@ -54,7 +54,7 @@ Install:
         push    ds
         xor     dx, dx
         mov     ds, dx
-        mov     ax, (DosSetVector << 8) | MultiplexVector
+        mov     ax, DosSetVector | MultiplexVector
         int     DosVector
         pop     ds
 .Resident:

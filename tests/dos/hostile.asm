@@ -12,7 +12,7 @@
 
 VideoVector         equ 10h
 MultiplexVector     equ 2Fh
-DosExecute          equ 4Bh
+DosExecute          equ 4B00h
 
 Start:
         jmp     Install
@@ -37,7 +37,7 @@ Junk                dw  5A5Ah
 %endmacro
 
 DosHandler:
-        cmp     ah, DosExecute
+        cmp     ah, DosExecute >> 8
         jne     .Careless
         jmp     far [cs:PreviousDos]
 .Careless:

@@ -7,7 +7,7 @@
         org     100h
 
 DosVector           equ 21h
-DosWrite            equ 40h
+DosWriteHandle      equ 4000h
 DosTerminate        equ 4C00h
 StandardOutput      equ 1
 PspMemoryEnd        equ 02h
@@ -31,7 +31,7 @@ Start:
 
 Write:
         mov     bx, StandardOutput
-        mov     ah, DosWrite
+        mov     ah, DosWriteHandle >> 8
         int     DosVector
         ret
 

@@ -13,12 +13,12 @@
 %include "resident.inc"
 
 VideoVector         equ 10h
-DosCreate           equ 3Ch
-DosClose            equ 3Eh
-DosWrite            equ 40h
-DosGetPsp           equ 62h
+DosCreateHandle     equ 3C00h
+DosCloseHandle      equ 3E00h
+DosWriteHandle      equ 4000h
+DosGetPsp           equ 6200h
 DosTerminate        equ 4C00h
-VideoTeletype       equ 0Eh
+VideoTeletype       equ 0E00h
 Query               equ 0FF52h          ; no BIOS function: ours alone
 Capacity            equ 2048
 
@@ -37,7 +37,7 @@ Characters      times Capacity db 0
 VideoHandler:
         cmp     ax, Query
         je      .Query
-        cmp     ah, VideoTeletype
+        cmp     ah, VideoTeletype >> 8
         jne     .Chain
         push    bx
         mov     bx, [cs:Count]
@@ -59,7 +59,7 @@ VideoHandler:
         iret
 
 DosHandler:
-        cmp     ah, DosWrite
+        cmp     ah, DosWriteHandle >> 8
         jne     .Chain
         cmp     word [cs:KeptSs], 0
         jne     .Chain
@@ -70,7 +70,7 @@ DosHandler:
         push    bx
         lea     ax, [bp + 8]            ; past BP, IP, CS and FLAGS
         mov     [cs:KeptSp], ax
-        mov     ah, DosGetPsp
+        mov     ah, DosGetPsp >> 8
         pushf
         call    far [cs:PreviousDos]
         mov     [cs:KeptPsp], bx
@@ -103,16 +103,16 @@ Dump:
         pop     ds
         mov     dx, RecordPath
         xor     cx, cx
-        mov     ah, DosCreate
+        mov     ah, DosCreateHandle >> 8
         int     DosVector
         pop     ds
         pop     dx
         pop     cx
         jc      .Done
         mov     bx, ax
-        mov     ah, DosWrite
+        mov     ah, DosWriteHandle >> 8
         int     DosVector
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         int     DosVector
 .Done:
         mov     ax, DosTerminate

@@ -32,27 +32,27 @@
         org     100h
 
 DosVector           equ 21h
-DosCreate           equ 3Ch
+DosSetDta           equ 1A00h
+DosSetVector        equ 2500h
+DosKeepResident     equ 3100h
+DosGetVector        equ 3500h
+DosCreateHandle     equ 3C00h
 DosOpenReadOnly     equ 3D00h
-DosClose            equ 3Eh
-DosRead             equ 3Fh
-DosWrite            equ 40h
-DosForceDuplicate   equ 46h
-DosAllocate         equ 48h
-DosFree             equ 49h
-DosResize           equ 4Ah
+DosCloseHandle      equ 3E00h
+DosReadHandle       equ 3F00h
+DosWriteHandle      equ 4000h
+DosForceDuplicate   equ 4600h
+DosAllocate         equ 4800h
+DosFree             equ 4900h
+DosResize           equ 4A00h
 DosLoad             equ 4B01h
 DosTerminate        equ 4C00h
-DosGetReturnCode    equ 4Dh
-DosSetVector        equ 25h
-DosGetVector        equ 35h
-DosSetDta           equ 1Ah
-DosSetPsp           equ 50h
-DosOldTerminate     equ 00h
+DosGetReturnCode    equ 4D00h
+DosSetPsp           equ 5000h
+DosOldTerminate     equ 0000h
 StepVector          equ 01h
 TerminateVector     equ 20h
 KeepVector          equ 27h
-DosKeep             equ 31h
 
 PspMemoryEnd        equ 02h             ; segment just past its memory
 PspTerminateAddress equ 0Ah
@@ -71,6 +71,7 @@ PspTailText         equ 81h
 TailCapacity        equ 127
 StackSize           equ 512
 EnvironmentRoom     equ 80h             ; paragraphs, for the child's environment
+StartBp             equ 091Ch           ; what MS-DOS 4 and 5, and DOSBox, leave in BP
 
 ; JUMP_IF_AL_IS target, byte, ...: to target when AL is any of the bytes.
 %macro JUMP_IF_AL_IS 2-*
@@ -99,7 +100,7 @@ Start:
         mov     sp, StackTop
         ; DOS gave us all memory: keep only our own, so EXEC has room.
         mov     bx, (ProgramEnd - $$ + 100h + 15) / 16
-        mov     ah, DosResize
+        mov     ah, DosResize >> 8
         int     DosVector
         jc      Failed
 
@@ -149,7 +150,7 @@ ChildEnded:
         call    RestoreVectors
         call    EndStackSegment
         call    WriteTrace
-        mov     ah, DosGetReturnCode
+        mov     ah, DosGetReturnCode >> 8
         int     DosVector
         mov     [Result + 1], ax
         jmp     WriteResult
@@ -165,15 +166,15 @@ Failed:
 WriteResult:
         mov     dx, ResultPath
         xor     cx, cx
-        mov     ah, DosCreate
+        mov     ah, DosCreateHandle >> 8
         int     DosVector
         jc      .Done
         mov     bx, ax
         mov     dx, Result
         mov     cx, 3
-        mov     ah, DosWrite
+        mov     ah, DosWriteHandle >> 8
         int     DosVector
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         int     DosVector
 .Done:
         call    CloseStandardHandles
@@ -183,7 +184,7 @@ WriteResult:
 CloseStandardHandles:
         xor     bx, bx
 .Next:
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         int     DosVector
         inc     bx
         cmp     bx, 2
@@ -195,11 +196,11 @@ CloseStandardHandles:
 RunLoaded:
         mov     bx, [ExecBlock.CodeSegment]     ; a .COM: its PSP
         mov     [ChildSegment], bx
-        mov     ah, DosSetPsp
+        mov     ah, DosSetPsp >> 8
         int     DosVector
         mov     ds, bx
         mov     dx, PspDta
-        mov     ah, DosSetDta
+        mov     ah, DosSetDta >> 8
         int     DosVector
         push    cs
         pop     ds
@@ -243,7 +244,7 @@ RunLoaded:
         mov     si, [cs:ExecBlock.CodePointer]
         mov     di, sp
         add     di, 6
-        mov     bp, 091Ch
+        mov     bp, StartBp
         mov     ds, dx
         mov     es, dx
         ; The first instruction is examined like every later one.
@@ -252,12 +253,12 @@ RunLoaded:
 ; AL = vector, DX = new handler in CS, DI = where the old one is kept.
 HookVector:
         push    ax
-        mov     ah, DosGetVector
+        mov     ah, DosGetVector >> 8
         int     DosVector
         mov     [di], bx
         mov     [di + 2], es
         pop     ax
-        mov     ah, DosSetVector
+        mov     ah, DosSetVector >> 8
         int     DosVector
         push    cs
         pop     es
@@ -275,7 +276,7 @@ RestoreVectors:
 .Restore:
         push    ds
         lds     dx, [si]
-        mov     ah, DosSetVector
+        mov     ah, DosSetVector >> 8
         int     DosVector
         pop     ds
         ret
@@ -284,7 +285,7 @@ RestoreVectors:
 DosHook:
         cmp     ah, DosTerminate >> 8
         je      .Ending
-        cmp     ah, DosOldTerminate
+        cmp     ah, DosOldTerminate >> 8
         je      .Ending
         jmp     far [cs:PreviousDos]
 .Ending:
@@ -300,7 +301,7 @@ CloseChildHandles:
         push    bx
         xor     bx, bx
 .Next:
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         pushf
         call    far [cs:PreviousDos]
         inc     bx
@@ -403,11 +404,11 @@ Interrupt:
         cmp     al, DosVector
         jne     .Enter
         mov     ah, [cs:Saved.Ax + 1]
-        cmp     ah, DosOldTerminate
+        cmp     ah, DosOldTerminate >> 8
         je      Resume
         cmp     ah, DosTerminate >> 8
         je      Resume
-        cmp     ah, DosKeep
+        cmp     ah, DosKeepResident >> 8
         je      Resume
 .Enter:
         ; The flags and return address the instruction pushes are the program's too.
@@ -570,7 +571,7 @@ Record:
 WriteTrace:
         mov     dx, TracePath
         xor     cx, cx
-        mov     ah, DosCreate
+        mov     ah, DosCreateHandle >> 8
         int     DosVector
         jc      .Done
         mov     bx, ax
@@ -580,9 +581,9 @@ WriteTrace:
         add     ax, Events - TraceHeader
         mov     cx, ax
         mov     dx, TraceHeader
-        mov     ah, DosWrite
+        mov     ah, DosWriteHandle >> 8
         int     DosVector
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         int     DosVector
 .Done:
         ret
@@ -619,13 +620,13 @@ ReadTail:
         mov     bx, ax
         mov     dx, TailText
         mov     cx, TailCapacity
-        mov     ah, DosRead
+        mov     ah, DosReadHandle >> 8
         int     DosVector
         jc      .Done
         mov     [TailLength], al
         mov     di, ax
         mov     byte [TailText + di], 13
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         int     DosVector
         clc
 .Done:
@@ -643,29 +644,29 @@ LimitMemory:
         mov     bx, ax
         mov     dx, MemoryLeft
         mov     cx, 3
-        mov     ah, DosRead
+        mov     ah, DosReadHandle >> 8
         int     DosVector
         jc      .Done
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         int     DosVector
         mov     bx, EnvironmentRoom
-        mov     ah, DosAllocate
+        mov     ah, DosAllocate >> 8
         int     DosVector
         jc      .Done
         mov     [EnvironmentHole], ax
         ; Ask for too much: DOS answers with the largest free block. Taking
         ; all but N + 1 paragraphs of it leaves a block of N and its header.
         mov     bx, 0FFFFh
-        mov     ah, DosAllocate
+        mov     ah, DosAllocate >> 8
         int     DosVector
         sub     bx, [MemoryLeft]
         jbe     .NoLimit
         dec     bx
-        mov     ah, DosAllocate
+        mov     ah, DosAllocate >> 8
         int     DosVector
         jc      .Done
         mov     es, [EnvironmentHole]
-        mov     ah, DosFree
+        mov     ah, DosFree >> 8
         int     DosVector
         push    cs
         pop     es
@@ -679,17 +680,17 @@ LimitMemory:
 CreateAsHandle:
         push    cx
         xor     cx, cx
-        mov     ah, DosCreate
+        mov     ah, DosCreateHandle >> 8
         int     DosVector
         pop     cx
         jc      ForceHandle.Done
 ; Makes handle AX also handle CX, then closes AX.
 ForceHandle:
         mov     bx, ax
-        mov     ah, DosForceDuplicate
+        mov     ah, DosForceDuplicate >> 8
         int     DosVector
         jc      .Done
-        mov     ah, DosClose
+        mov     ah, DosCloseHandle >> 8
         int     DosVector
         clc
 .Done:

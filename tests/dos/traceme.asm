@@ -7,9 +7,13 @@
         bits    16
         org     100h
 
+DosVector           equ 21h
+DosGetVersion       equ 3000h
+DosTerminate        equ 4C00h
+
 Start:
-        mov     ah, 30h
-        int     21h
+        mov     ah, DosGetVersion >> 8
+        int     DosVector
         cli
         mov     dx, 0300h
         mov     al, 0E1h
@@ -33,5 +37,5 @@ Start:
         cli
         mov     sp, bx
         sti
-        mov     ax, 4C07h
-        int     21h
+        mov     ax, DosTerminate | 7
+        int     DosVector
