@@ -31,11 +31,9 @@
         bits    16
         org     100h
 
-DosVector           equ 21h
+%include "resident.inc"
+
 DosSetDta           equ 1A00h
-DosSetVector        equ 2500h
-DosKeepResident     equ 3100h
-DosGetVector        equ 3500h
 DosCreateHandle     equ 3C00h
 DosOpenReadOnly     equ 3D00h
 DosCloseHandle      equ 3E00h
@@ -66,8 +64,6 @@ StackSwitchDistance equ 1000h
 TraceCapacity       equ 64
 EventSize           equ 10
 
-PspTailLength       equ 80h
-PspTailText         equ 81h
 TailCapacity        equ 127
 StackSize           equ 512
 EnvironmentRoom     equ 80h             ; paragraphs, for the child's environment
@@ -165,18 +161,9 @@ Failed:
 
 WriteResult:
         mov     dx, ResultPath
-        xor     cx, cx
-        mov     ah, DosCreateHandle >> 8
-        int     DosVector
-        jc      .Done
-        mov     bx, ax
-        mov     dx, Result
+        mov     si, Result
         mov     cx, 3
-        mov     ah, DosWriteHandle >> 8
-        int     DosVector
-        mov     ah, DosCloseHandle >> 8
-        int     DosVector
-.Done:
+        call    WriteFile
         call    CloseStandardHandles
         mov     ax, DosTerminate
         int     DosVector
@@ -208,20 +195,9 @@ RunLoaded:
         mov     word [es:PspTerminateAddress], ChildEnded
         mov     [es:PspTerminateAddress + 2], cs
         call    StackAtBlockTop
-        push    cs
-        pop     es
-        mov     al, StepVector
-        mov     di, PreviousStep
-        mov     dx, Step
-        call    HookVector
-        mov     al, DosVector
-        mov     di, PreviousDos
-        mov     dx, DosHook
-        call    HookVector
-        mov     al, TerminateVector
-        mov     di, PreviousTerminate
-        mov     dx, TerminateHook
-        call    HookVector
+        HOOK    StepVector, PreviousStep, Step
+        HOOK    DosVector, PreviousDos, DosHook
+        HOOK    TerminateVector, PreviousTerminate, TerminateHook
         ; DOS put the program's starting AX on top of its stack.
         mov     ax, [ExecBlock.StackPointer]
         add     ax, 2
@@ -249,20 +225,6 @@ RunLoaded:
         mov     es, dx
         ; The first instruction is examined like every later one.
         jmp     Step
-
-; AL = vector, DX = new handler in CS, DI = where the old one is kept.
-HookVector:
-        push    ax
-        mov     ah, DosGetVector >> 8
-        int     DosVector
-        mov     [di], bx
-        mov     [di + 2], es
-        pop     ax
-        mov     ah, DosSetVector >> 8
-        int     DosVector
-        push    cs
-        pop     es
-        ret
 
 RestoreVectors:
         mov     al, StepVector
@@ -569,24 +531,14 @@ Record:
         ret
 
 WriteTrace:
-        mov     dx, TracePath
-        xor     cx, cx
-        mov     ah, DosCreateHandle >> 8
-        int     DosVector
-        jc      .Done
-        mov     bx, ax
         mov     ax, [EventCount]
         mov     cx, EventSize
         mul     cx
         add     ax, Events - TraceHeader
         mov     cx, ax
-        mov     dx, TraceHeader
-        mov     ah, DosWriteHandle >> 8
-        int     DosVector
-        mov     ah, DosCloseHandle >> 8
-        int     DosVector
-.Done:
-        ret
+        mov     dx, TracePath
+        mov     si, TraceHeader
+        jmp     WriteFile
 
 ; Our own command tail, blanks skipped, up to the next blank: ProgramName.
 TakeProgramName:
@@ -676,13 +628,31 @@ LimitMemory:
 .Done:
         ret
 
-; Creates the file at DX and makes it handle CX. CF and AX on failure.
-CreateAsHandle:
+; Creates the file at DX: AX its handle, CX kept. CF and AX on failure.
+CreateFile:
         push    cx
         xor     cx, cx
         mov     ah, DosCreateHandle >> 8
         int     DosVector
         pop     cx
+        ret
+
+; Writes CX bytes from SI to a new file at DX.
+WriteFile:
+        call    CreateFile
+        jc      .Done
+        mov     bx, ax
+        mov     dx, si
+        mov     ah, DosWriteHandle >> 8
+        int     DosVector
+        mov     ah, DosCloseHandle >> 8
+        int     DosVector
+.Done:
+        ret
+
+; Creates the file at DX and makes it handle CX. CF and AX on failure.
+CreateAsHandle:
+        call    CreateFile
         jc      ForceHandle.Done
 ; Makes handle AX also handle CX, then closes AX.
 ForceHandle:
