@@ -1,28 +1,14 @@
 # Fails when code holds an instruction that a 386 does not have. The code is
 # disassembled as 16-bit code, section by section (.text only, so data is never
-# read as instructions), and every mnemonic must be on the allowlist below:
-# the integer instructions of the 8086, 80186, 80286 and 80386. An allowlist
-# also rejects what was never thought of (cmov, bswap, cpuid, x87, SSE, "(bad)").
+# read as instructions), and every mnemonic must be on the allowlist: the
+# integer instructions of the 8086, 80186, 80286 and 80386 (disassembly.cmake).
+# An allowlist also rejects what was never thought of (cmov, bswap, cpuid,
+# x87, SSE, "(bad)").
 
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 include(${CMAKE_CURRENT_LIST_DIR}/disassembly.cmake)
 
-set(Allowed386Mnemonics
-    # 8086
-    aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmps cwd daa das dec div
-    hlt idiv imul in inc int int3 into iret ja jae jb jbe jcxz je jg jge jl jle jmp jne
-    jno jnp jns jo jp js lahf lds lea les lods loop loope loopne mov movs mul neg nop not
-    or out pop popf push pushf rcl rcr ret retf rol ror sahf sar sbb scas shl shr stc std
-    sti stos sub test xchg xlat xor
-    # 80186
-    bound enter ins leave outs popa pusha
-    # 80286
-    arpl clts lar lgdt lidt lldt lmsw lsl ltr sgdt sidt sldt smsw str verr verw
-    # 80386, and the 32-bit forms objdump names apart
-    bsf bsr bt btc btr bts calld cdq cwde enterd iretd jecxz jmpd leaved lfs lgs lss movsx
-    movzx popad popd popfd pushad pushd pushfd retd retfd
-    seta setae setb setbe sete setg setge setl setle setne setno setnp setns seto setp sets
-    shld shrd)
+set(Allowed386Mnemonics ${Mnemonics8086} ${Added286Mnemonics} ${Added386Mnemonics})
 
 # Sets <report> to an instruction line's address and text when a 386 lacks
 # the instruction, else to "".

@@ -9,17 +9,6 @@
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 include(${CMAKE_CURRENT_LIST_DIR}/disassembly.cmake)
 
-set(Allowed8086Mnemonics
-    aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmps cmpsb cmpsw cwd daa das
-    dec div hlt idiv imul in inc int int3 into iret ja jae jb jbe jcxz je jg jge jl jle
-    jmp jne jno jnp jns jo jp js lahf lds lea les lods lodsb lodsw loop loope loopne mov
-    movs movsb movsw mul neg nop not or out pop popf push pushf rcl rcr ret retf rol ror
-    sahf sar sbb scas scasb scasw shl shr stc std sti stos stosb stosw sub test xchg xlat
-    xor)
-set(Added286Mnemonics
-    bound enter ins insb insw leave outs outsb outsw popa pusha
-    arpl clts lar lgdt lidt lldt lmsw lsl ltr sgdt sidt sldt smsw str verr verw)
-
 # 8086 prefixes: segment overrides, LOCK, REPNE, REP.
 set(Prefixes8086 26 2e 36 3e f0 f2 f3)
 # Later ones: FS, GS, operand and address size (386).
@@ -111,7 +100,7 @@ endfunction()
 function(FindInstructionsAfter elf processor from to low high result instructions)
     math(EXPR start "${from}" OUTPUT_FORMAT HEXADECIMAL)
     math(EXPR stop "${to}" OUTPUT_FORMAT HEXADECIMAL)
-    set(allowed ${Allowed8086Mnemonics})
+    set(allowed ${Mnemonics8086})
     if(processor STREQUAL "286")
         list(APPEND allowed ${Added286Mnemonics})
     endif()

@@ -1,7 +1,28 @@
-# What the two instruction checks share: objdump's 16-bit listing of an ELF's
-# .text, the loop over its instructions, an instruction's mnemonic, the failure that shows what a check found,
-# and the proof of a check on its sample.
+# What the two instruction checks share: the mnemonics of each processor,
+# objdump's 16-bit listing of an ELF's .text, the loop over its instructions,
+# an instruction's mnemonic, the failure that shows what a check found, and
+# the proof of a check on its sample.
 include_guard(GLOBAL)
+
+# The integer instructions of the 8086, as objdump names them.
+set(Mnemonics8086
+    aaa aad aam aas adc add and call cbw clc cld cli cmc cmp cmps cmpsb cmpsw cwd daa das
+    dec div hlt idiv imul in inc int int3 into iret ja jae jb jbe jcxz je jg jge jl jle
+    jmp jne jno jnp jns jo jp js lahf lds lea les lods lodsb lodsw loop loope loopne mov
+    movs movsb movsw mul neg nop not or out pop popf push pushf rcl rcr ret retf rol ror
+    sahf sar sbb scas scasb scasw shl shr stc std sti stos stosb stosw sub test xchg xlat
+    xor)
+# Those the 80186 and the 80286 add.
+set(Added286Mnemonics
+    bound enter ins insb insw leave outs outsb outsw popa pusha
+    arpl clts lar lgdt lidt lldt lmsw lsl ltr sgdt sidt sldt smsw str verr verw)
+# Those the 80386 adds, and the 32-bit forms objdump names apart.
+set(Added386Mnemonics
+    bsf bsr bt btc btr bts calld cdq cwde enterd iretd jecxz jmpd leaved lfs lgs lss movsx
+    movzx popad popd popfd pushad pushd pushfd retd retfd
+    seta setae setb setbe sete setg setge setl setle setne setno setnp setns seto setp sets
+    shld shrd)
+
 
 # Prefixes objdump prints before the mnemonic.
 set(InstructionPrefixes
