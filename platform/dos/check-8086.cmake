@@ -42,7 +42,7 @@ endfunction()
 # FindInstructionsAfter's processor, allowed, low and high.
 function(JudgeProcessorCheckLine line report)
     set(${report} "" PARENT_SCOPE)
-    # " 107:\t73 45        \tjae    14e <Version3>"
+    # "   7:\t73 26        \tjae    2f <Start.Three>", of check-8086-sample.asm
     if(NOT line MATCHES "^ *([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$")
         return()
     endif()

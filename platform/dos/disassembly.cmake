@@ -1,7 +1,7 @@
 # What the two instruction checks share: the mnemonics of each processor,
-# objdump's 16-bit listing of an ELF's .text, the loop over its instructions,
-# an instruction's mnemonic, the failure that shows what a check found, and
-# the proof of a check on its sample.
+# objdump's 16-bit listing of an ELF's code (.startup and .text), the loop over
+# its instructions, an instruction's mnemonic, the failure that shows what a
+# check found, and the proof of a check on its sample.
 include_guard(GLOBAL)
 
 # The integer instructions of the 8086, as objdump names them.
@@ -23,7 +23,6 @@ set(Added386Mnemonics
     seta setae setb setbe sete setg setge setl setle setne setno setnp setns seto setp sets
     shld shrd)
 
-
 # Prefixes objdump prints before the mnemonic.
 set(InstructionPrefixes
     rep repz repnz repe repne lock data32 addr32 data16 addr16 cs ds es ss fs gs)
@@ -41,16 +40,17 @@ function(DisassembleText elf result)
     endif()
     string(REPLACE ";" "\\;" disassembly "${disassembly}")
     string(REPLACE "\n" ";" lines "${disassembly}")
-    # "     157:\tcalld  205 <_Z10RunUtilityv>", with the bytes before a second tab
+    # "  6a:\tcalld  5e <.Near>" (of check-386-sample.asm), with the bytes
+    # before a second tab when they are shown
     list(FILTER lines INCLUDE REGEX "^ *[0-9a-f]+:\t")
     if(NOT lines)
-        message(FATAL_ERROR "no instructions found in the .text of ${elf} (objdump ${ARGN})")
+        message(FATAL_ERROR "no instructions found in the .startup and .text of ${elf} (objdump ${ARGN})")
     endif()
     set(${result} "${lines}" PARENT_SCOPE)
 endfunction()
 
 # Sets <result> to the reports of what <judge> rejects among the instructions
-# of <elf>'s .text, one per list element, and <instructions> to the number
+# of <elf>'s .startup and .text, one per list element, and <instructions> to the number
 # read; the further arguments go to objdump. <judge>(line report) sets <report>
 # for an instruction line it rejects, else to "", and sees the caller's variables.
 function(FindRejected elf judge result instructions)

@@ -76,7 +76,7 @@ TEST_P(HostRun, MatchesExpected) {
     }
     const E2eResult result = RunOnHost(row);
     ExpectRowResult(row, result);
-    // Only the host sees the interrupt mask: every port write lies inside it.
+    // The host logs the interrupt mask too: every port write lies inside it.
     EXPECT_EQ(result.Log, InsideInterruptMask(row.ExpectedPorts));
 }
 
