@@ -19,10 +19,6 @@ DosWriteHandle  equ 40h
 DosTerminate    equ 4Ch
 OldTerminate    equ 20h                 ; DOS 1.x has no 4Ch
 BreakVector     equ 23h
-CriticalVector  equ 24h
-CriticalFail    equ 3
-FailAllowed     equ 08h                 ; int 24h AH bit 3
-CriticalFrameSize equ 24               ; IP, CS, FLAGS, then AX BX CX DX SI DI BP DS ES
 ErrorHandle     equ 2
 FailureExitCode equ 1
 HighFlagBits    equ 0F000h              ; FLAGS bits 12-15
@@ -81,18 +77,6 @@ WriteError:
         mov     bx, ErrorHandle
         int     DosVector
         ret
-
-; The failing call returns an error and the program goes its normal way.
-CriticalError:
-        test    ah, FailAllowed
-        jz      .CannotFail
-        mov     al, CriticalFail
-        iret
-.CannotFail:
-        ; Inside int 24h DOS takes no exit call: drop its return and the
-        ; caller's registers it saved, which leaves us at the caller's int 21h.
-        add     sp, CriticalFrameSize
-        jmp     short ExitFailure
 
 Version3:
         ; The 8086 and 80186 keep FLAGS bits 12-15 set: try to clear them.
@@ -196,11 +180,80 @@ Unpacked:
         mov     dx, ExitFailure
         mov     ax, (DosSetVector << 8) | BreakVector
         int     DosVector
+        ; int 24h: CriticalError, which asks the handler that was there.
         mov     dx, CriticalError
         mov     al, CriticalVector
         int     DosVector
         ; RunUtility ends the program itself (app/utility.h): no return address.
         jmp     RunUtility
+
+; The critical-error handler. The handler that was there when the program
+; started (COMMAND.COM's, say) shows the system's message and asks Abort,
+; Retry, Ignore or Fail; its answer goes back to DOS, but never one that AH
+; does not allow: as DOS itself treats those, Ignore or Retry becomes Fail,
+; and Fail becomes Abort. Abort ends the program here with exit code 1.
+        section .text.handlers progbits alloc exec nowrite align=1
+
+CriticalVector  equ 24h
+PspCriticalVector equ 12h              ; int 24h as it was when DOS started us
+AnswerRetry     equ 1
+AnswerFail      equ 3
+IgnoreAllowed   equ 20h                 ; int 24h AH bits 5, 4 and 3
+FailAllowed     equ 08h
+CriticalFrameSize equ 24               ; IP, CS, FLAGS, then AX BX CX DX SI DI BP DS ES
+
+CriticalError:
+        push    bx
+        push    ax
+        pushf
+        call    far [cs:PspCriticalVector]
+        pop     bx                      ; BH: the answers allowed
+        cmp     al, AnswerRetry
+        ja      .FailOrAbort
+        mov     ah, IgnoreAllowed       ; Ignore's bit, and below it Retry's
+        jb      .Allowed
+        shr     ah, 1
+.Allowed:
+        test    bh, ah
+        jnz     .Answer
+        mov     al, AnswerFail
+.FailOrAbort:
+        cmp     al, AnswerFail
+        jne     .Abort
+        test    bh, FailAllowed
+        jz      .Abort
+.Answer:
+        pop     bx
+        iret
+.Abort:
+        ; Inside int 24h DOS takes no exit call: drop BX, DOS's return and the
+        ; caller's registers it saved, which leaves us at the caller's int 21h.
+        ; The system's message may not have been shown: say why we stop,
+        ; once: an Abort met by this report ends without it.
+        add     sp, 2 + CriticalFrameSize
+        push    cs
+        pop     ds
+        xor     cx, cx
+        xchg    cx, [AbortLength]
+        jcxz    .Exit
+        mov     dx, AbortText
+        mov     bx, ErrorHandle
+        mov     ah, DosWriteHandle
+        int     DosVector
+.Exit:
+        mov     ax, (DosTerminate << 8) | FailureExitCode
+        int     DosVector
+
+        section .rodata.handlers progbits alloc noexec nowrite align=1
+
+AbortText:
+        db      13, 10, "ERROR: ", 7, "Aborted at a disk error.", 13, 10
+AbortTextLength equ $ - AbortText
+
+        section .data.handlers progbits alloc noexec write align=1
+
+AbortLength:
+        dw      AbortTextLength         ; 0 once written
 
 ; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
 ; program nothing above the 16-bit registers, and a video BIOS or resident

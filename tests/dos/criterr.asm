@@ -3,13 +3,21 @@
 ;   CRITERR O      every open (int 21h 3Dh) of a path without a drive
 ;   CRITERR R      every read (3Fh) from a file so opened
 ;   CRITERR W      every write to standard output (40h on handle 1)
+;   CRITERR E      every write to standard error (40h on handle 2)
 ; The harness names its own files with a drive, C:\E2E\..., and is left alone.
-; A second letter N takes Fail out of the answers allowed, as on a system
-; that cannot fail the call. The int 24h handler's answer then decides:
+; Fail alone is allowed; a second letter N takes it out, as on a system
+; that cannot fail the call, and letters after a blank name the answers
+; allowed instead (CRITERR O RIF: Retry, Ignore and Fail). The int 24h
+; handler's answer then decides:
 ; Fail: the call returns carry set, error 53h (failed through int 24h);
-; Abort, or Fail where it is not allowed: the program ends with exit code 0,
-; as DOS ends it. While int 24h is still the system's own handler, the one
-; that asks the user, the helper takes the answer as Abort without a call.
+; Retry: the disk has arrived: this call and every later one go through;
+; Ignore: the call returns as if done with nothing done: an open finds no
+; file (error 2), a read reads 0 bytes, a write writes all;
+; Abort: the program ends with exit code 0, as DOS ends it;
+; an answer not allowed, which DOS would have to turn into another: the
+; program ends with exit code EDh.
+; While int 24h is still the system's own handler, the one that asks the
+; user, the helper takes the answer as Abort without a call.
 ; The handler meets the stack DOS gives it (the caller's AX to ES above its
 ; return) and, as on DOS, may make only calls 01h-0Ch, 30h and 59h until it
 ; has left that frame: any other call inside ends the program with code EEh.
@@ -25,11 +33,19 @@ DosReadHandle       equ 3F00h
 DosWriteHandle      equ 4000h
 DosTerminate        equ 4C00h
 StandardOutput      equ 1
+StandardError       equ 2
 
-; int 24h AH: disk error in the data area, read; Fail and Retry allowed.
+; int 24h AH: disk error in the data area, read; Fail allowed.
 DataAreaRead        equ 06h
 WriteBit            equ 01h
 FailAllowed         equ 08h
+RetryAllowed        equ 10h
+IgnoreAllowed       equ 20h
+AnswerIgnore        equ 0
+AnswerRetry         equ 1
+AnswerAbort         equ 2
+FileNotFound        equ 02h
+ForbiddenAnswer     equ 4CEDh           ; exit with code EDh
 DriveNotReady       equ 02h
 AnswerFail          equ 3
 FailedThroughInt24  equ 53h
@@ -47,8 +63,10 @@ SystemCritical  dd      0               ; int 24h as it was at the start
 Function        db      0               ; the int 21h function that fails
 ErrorFlags      db      DataAreaRead | FailAllowed
 OpenedHandle    dw      0FFFFh          ; the file the reads fail on
+WrittenHandle   dw      StandardOutput  ; the handle the writes fail on
 FrameTop        dw      0               ; SP inside DOS's int 24h frame, or 0
 Answer          db      0
+Arrived         db      0               ; set by a Retry: no more errors
 
 Handler:
         cmp     word [cs:FrameTop], 0
@@ -87,7 +105,7 @@ Handler:
 .Chain:
         jmp     far [cs:PreviousHandler]
 .Write:
-        cmp     bx, StandardOutput
+        cmp     bx, [cs:WrittenHandle]
         jne     .Chain
         jmp     short .Critical
 .Open:
@@ -108,6 +126,8 @@ Handler:
         ANSWER_FLAGS
         iret
 .Critical:
+        cmp     byte [cs:Arrived], 0
+        jne     .Chain
         call    SystemHandlerActive
         je      .Abort
         ; As DOS calls it: the caller's registers, AX on top, then int 24h.
@@ -136,16 +156,59 @@ Handler:
         pop     bp
         pop     ds
         pop     es
-        cmp     byte [cs:Answer], AnswerFail
-        jne     .Abort
-        test    byte [cs:ErrorFlags], FailAllowed
-        jz      .Abort
+        cmp     byte [cs:Answer], AnswerAbort
+        je      .Abort
+        call    AnswerAllowed
+        jz      .Forbidden
+        cmp     byte [cs:Answer], AnswerRetry
+        je      .Retry
+        cmp     byte [cs:Answer], AnswerIgnore
+        je      .Ignore
         mov     ax, FailedThroughInt24
         CALLER_CARRY 1
         iret
+.Retry:
+        mov     byte [cs:Arrived], 1
+        jmp     .Chain
+.Ignore:
+        cmp     byte [cs:Function], DosOpen >> 8
+        je      .NotFound
+        mov     ax, cx                  ; a write: all written
+        cmp     byte [cs:Function], DosWriteHandle >> 8
+        je      .Done
+        xor     ax, ax                  ; a read: nothing read
+.Done:
+        CALLER_CARRY 0
+        iret
+.NotFound:
+        mov     ax, FileNotFound
+        CALLER_CARRY 1
+        iret
+.Forbidden:
+        mov     ax, ForbiddenAnswer
+        int     DosVector
 .Abort:
         mov     ax, DosTerminate
         int     DosVector
+
+; ZF clear when the flags allow the answer, which is Ignore, Retry or Fail;
+; set for any other.
+AnswerAllowed:
+        push    ax
+        mov     al, IgnoreAllowed
+        cmp     byte [cs:Answer], AnswerIgnore
+        je      .Test
+        mov     al, RetryAllowed
+        cmp     byte [cs:Answer], AnswerRetry
+        je      .Test
+        mov     al, FailAllowed
+        cmp     byte [cs:Answer], AnswerFail
+        je      .Test
+        xor     al, al
+.Test:
+        test    [cs:ErrorFlags], al
+        pop     ax
+        ret
 
 ; ZF set while int 24h is still the system's handler.
 SystemHandlerActive:
@@ -172,14 +235,36 @@ Install:
         mov     ah, DosReadHandle >> 8
         cmp     al, 'R'
         je      .Chosen
+        cmp     al, 'E'
+        jne     .Output
+        mov     word [WrittenHandle], StandardError
+.Output:
         mov     ah, DosWriteHandle >> 8
         or      byte [ErrorFlags], WriteBit
 .Chosen:
         mov     [Function], ah
         lodsb
         cmp     al, 'N'
+        jne     .Named
+        and     byte [ErrorFlags], ~FailAllowed
+.Named:
+        cmp     al, ' '
         jne     .Hook
         and     byte [ErrorFlags], ~FailAllowed
+.NextAllowed:
+        lodsb
+        mov     ah, RetryAllowed
+        cmp     al, 'R'
+        je      .Allowed
+        mov     ah, IgnoreAllowed
+        cmp     al, 'I'
+        je      .Allowed
+        mov     ah, FailAllowed
+        cmp     al, 'F'
+        jne     .Hook
+.Allowed:
+        or      [ErrorFlags], ah
+        jmp     short .NextAllowed
 .Hook:
         HOOK    DosVector, PreviousHandler, Handler
         mov     ax, DosGetVector | CriticalVector

@@ -1,7 +1,7 @@
 // KWSHIFT.COM under a DOS other than DOSBox's own, made by the resident
-// helpers of tests/dos: older versions, Ctrl-C at a key read, critical errors
-// on the indirect file and the output, and country rules and a switch
-// character of the system's own. DOSBox only: the host has no such system.
+// helpers of tests/dos: older versions, Ctrl-C at a key read, and country
+// rules and a switch character of the system's own (critical errors:
+// critical_error_rows.cpp). DOSBox only: the host has no such system.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
@@ -52,33 +52,6 @@ const E2eCase DosSystemRows[] = {
      .ExpectedOutput = BannerText + "Switch: ",
      .ExpectedExitCode = 1,
      .DosResidents = {"BREAK"}},
-
-    // A critical error fails the call, and the program goes its normal way.
-    {.Name = "CriticalErrorOpeningIndirectFileReportedAsUnopenable",
-     .Tail = " /@CMD.TXT",
-     .Files = {{"CMD.TXT", "/IOBASE=340\r\n"}},
-     .ExpectedOutput = BannerText,
-     .ExpectedError = ErrorReport("Cannot open indirect file", "@CMD.TXT"),
-     .ExpectedExitCode = 1,
-     .DosResidents = {"CRITERR O"}},
-    {.Name = "CriticalErrorReadingIndirectFileReadsNothing",
-     .Tail = " /@CMD.TXT /IOBASE=360",
-     .Files = {{"CMD.TXT", "/IOBASE=340\r\n"}},
-     .ExpectedOutput = BannerText + RelocationText("0320"),
-     .ExpectedPorts = MoveTo320,
-     .DosResidents = {"CRITERR R"}},
-    {.Name = "CriticalErrorWritingOutputIgnored",
-     .Tail = " /IOBASE=340",
-     .ExpectedPorts = MoveTo340,
-     .DosResidents = {"CRITERR W"}},
-    // Where the call cannot be failed, the program leaves the handler's frame
-    // (DOS takes no exit call inside int 24h) and ends with code 1.
-    {.Name = "CriticalErrorThatCannotFailExitsWithFailure",
-     .Tail = " /@CMD.TXT",
-     .Files = {{"CMD.TXT", "/IOBASE=340\r\n"}},
-     .ExpectedOutput = BannerText,
-     .ExpectedExitCode = 1,
-     .DosResidents = {"CRITERR ON"}},
 
     // COUNTRY: 6520h maps 84h to 8Eh, and the switch character is '-'.
     {.Name = "CountryRulesBeyondAsciiPreferredToAsciiMultiplex",

@@ -1,0 +1,164 @@
+// A disk error met on the indirect file's open or read, or on a write to the
+// output (CRITERR), answered by the system's own prompt: ANSWER stands in for
+// it, shows which answers DOS allows and gives one. The program passes the
+// answer on, but never one that DOS does not allow, and ends with a report
+// on Abort. DOSBox only: the host has no such system.
+#include "tests/e2e/dosbox_runner.h"
+#include "tests/e2e/e2e_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string AbortReport = "\r\nERROR: \aAborted at a disk error.\r\n";
+const std::string IndirectTail = " /@CMD.TXT";
+const std::vector<E2eFile> IndirectFile = {{"CMD.TXT", "/IOBASE=340\r\n"}};
+const std::string CannotOpen = ErrorReport("Cannot open indirect file", "@CMD.TXT");
+
+// What ANSWER shows: the answers allowed besides Abort, and the one it gives.
+std::string Prompt(const std::string& allowed, char answer) {
+    return "[" + allowed + "?" + answer + "]";
+}
+
+const E2eCase CriticalErrorRows[] = {
+    // Abort ends the program at once, with a word of why, whatever it was doing.
+    {.Name = "OpenAbortedExitsWithReport",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'A'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER A", "CRITERR O RIF"}},
+    {.Name = "ReadAbortedExitsWithReport",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'A'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER A", "CRITERR R RIF"}},
+    {.Name = "WriteAbortedExitsWithReport",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("RIF", 'A'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER A", "CRITERR W RIF"}},
+
+    // Where the report itself meets the error, a second Abort ends the program
+    // without a second try, which would meet it again.
+    {.Name = "ErrorOutputAbortedEndsOnce",
+     .Tail = " /X",
+     .ExpectedOutput = BannerText + Prompt("RIF", 'A') + Prompt("RIF", 'A'),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER A", "CRITERR E RIF"}},
+
+    // Retry: the disk has arrived, and the run goes on as without the error.
+    {.Name = "OpenRetriedOnceTheDiskArrives",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'R') + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER R", "CRITERR O RIF"}},
+    {.Name = "ReadRetriedOnceTheDiskArrives",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'R') + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER R", "CRITERR R RIF"}},
+    {.Name = "WriteRetriedOnceTheDiskArrives",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("RIF", 'R') + BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER R", "CRITERR W RIF"}},
+
+    // Ignore: the call returns as done with nothing done (CRITERR's terms).
+    {.Name = "OpenIgnoredFindsNoFile",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'I'),
+     .ExpectedError = CannotOpen,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER I", "CRITERR O RIF"}},
+    {.Name = "ReadIgnoredReadsNothing",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'I') + RelocationText("0320"),
+     .ExpectedPorts = MoveTo320,
+     .DosResidents = {"ANSWER I", "CRITERR R RIF"}},
+    {.Name = "WriteIgnoredWritesNothing",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("RIF", 'I') + Prompt("RIF", 'I'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER I", "CRITERR W RIF"}},
+
+    // Fail: the call returns an error, and the program goes its normal way.
+    {.Name = "OpenFailReportedAsUnopenable",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("F", 'F'),
+     .ExpectedError = CannotOpen,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR O"}},
+    {.Name = "ReadFailReadsNothing",
+     .Tail = " /@CMD.TXT /IOBASE=360",
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("F", 'F') + RelocationText("0320"),
+     .ExpectedPorts = MoveTo320,
+     .DosResidents = {"ANSWER F", "CRITERR R"}},
+    {.Name = "WriteFailIgnored",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("F", 'F') + Prompt("F", 'F'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER F", "CRITERR W"}},
+
+    // An answer DOS does not allow is passed on as DOS itself takes it:
+    // Ignore or Retry as Fail, Fail as Abort (CRITERR ends the program with
+    // code EDh on any answer its flags forbid).
+    {.Name = "IgnoreNotAllowedAnsweredFail",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RF", 'I'),
+     .ExpectedError = CannotOpen,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER I", "CRITERR O RF"}},
+    {.Name = "RetryNotAllowedAnsweredFail",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("IF", 'R'),
+     .ExpectedError = CannotOpen,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER R", "CRITERR O IF"}},
+    {.Name = "FailWhereOnlyAbortAllowedAnsweredAbort",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("", 'F'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR ON"}},
+    {.Name = "FailNotAllowedAnsweredAbort",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RI", 'F'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR O RI"}},
+    {.Name = "IgnoreWhereOnlyRetryAllowedAnsweredAbort",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("R", 'I'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER I", "CRITERR O R"}},
+
+    // A handler that returns at once leaves AL the drive, C: (2), which is Abort.
+    {.Name = "HandlerReturningAtOnceAborts",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText,
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER -", "CRITERR O RIF"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(CriticalError, DosboxRun, testing::ValuesIn(CriticalErrorRows), RowName());
+
+} // namespace
