@@ -13,7 +13,7 @@ enum class E2eFileKind {
 };
 
 struct E2eFile {
-    std::string Name; // an uppercase 8.3 name, made in the program's current folder
+    std::string Name; // an uppercase 8.3 name (any name on the host), made in the program's current folder
     std::string Content;
     E2eFileKind Kind = E2eFileKind::File;
 };
