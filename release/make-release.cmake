@@ -59,6 +59,7 @@ WriteCrLf("${lsm_text}" ${package}/APPINFO/KWSHIFT.LSM)
 file(COPY_FILE ${COM} ${package}/BIN/KWSHIFT.COM)
 CopyCrLf(${SOURCE_DIR}/KWSHIFT.TXT ${package}/DOC/KWSHIFT/KWSHIFT.TXT)
 CopyCrLf(${SOURCE_DIR}/LICENSE ${package}/DOC/KWSHIFT/LICENSE.TXT)
+CopyCrLf(${CMAKE_CURRENT_LIST_DIR}/LAB.CFG ${package}/DOC/KWSHIFT/LAB.CFG)
 
 # The tracked sources byte for byte, long names and all, with git's file modes.
 execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c core.quotePath=off ls-files -s
@@ -118,7 +119,7 @@ endif()
 set(package_entries
     APPINFO APPINFO/KWSHIFT.LSM
     BIN BIN/KWSHIFT.COM
-    DOC DOC/KWSHIFT DOC/KWSHIFT/KWSHIFT.TXT DOC/KWSHIFT/LICENSE.TXT
+    DOC DOC/KWSHIFT DOC/KWSHIFT/KWSHIFT.TXT DOC/KWSHIFT/LAB.CFG DOC/KWSHIFT/LICENSE.TXT
     SOURCE SOURCE/KWSHIFT SOURCE/KWSHIFT/SOURCES.ZIP)
 file(GLOB_RECURSE staged RELATIVE ${package} LIST_DIRECTORIES true ${package}/*)
 list(SORT staged)
@@ -150,7 +151,7 @@ endwhile()
 set(image ${OUTPUT_DIR}/KWSHIFT.IMG)
 file(REMOVE ${image})
 Run(${MFORMAT} -C -i ${image} -f 1440 -v KWSHIFT -N ${serial} ::)
-foreach(name KWSHIFT.COM KWSHIFT.TXT LICENSE.TXT)
+foreach(name KWSHIFT.COM KWSHIFT.TXT LAB.CFG LICENSE.TXT)
     if(name STREQUAL "KWSHIFT.COM")
         set(from ${package}/BIN/${name})
     else()

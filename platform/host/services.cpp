@@ -6,11 +6,14 @@
 #include "platform/host/read_once.h"
 #include "platform/host/terminal.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,9 +79,100 @@ void DiscardRestOfLine(int descriptor) {
     }
 }
 
+// The tail DOS would give: the arguments, each after one blank.
+size_t TailLength(int argumentCount, char** arguments) {
+    size_t length = 0;
+    for (int i = 1; i < argumentCount; ++i) {
+        length += 1 + strlen(arguments[i]);
+    }
+    return length;
+}
+
+// Refused as DOS refuses what does not fit its tail, in the program's error
+// form, rather than cut where an argument may change its meaning.
+void RefuseLongTail(int argumentCount, char** arguments) {
+    if (TailLength(argumentCount, arguments) <= CommandTailCapacity) {
+        return;
+    }
+    static const char Refusal[] =
+        "\r\nERROR: \aThe command line is longer than the 127 characters DOS allows.\r\n";
+    WriteAll(STDERR_FILENO, Refusal, sizeof Refusal - 1);
+    _exit(1);
+}
+
+// The entry of folder whose name equals name but for ASCII case: the one
+// spelt exactly so, else the first in byte order, so the choice never
+// depends on the order the folder lists them in. False when none does.
+bool FindIgnoringCase(const char* folder, const char* name, char* found, size_t room) {
+    DIR* listing = opendir(folder);
+    if (listing == nullptr) {
+        return false;
+    }
+    bool any = false;
+    while (const dirent* entry = readdir(listing)) {
+        if (strcasecmp(entry->d_name, name) != 0 || strlen(entry->d_name) >= room) {
+            continue;
+        }
+        const bool exact = strcmp(entry->d_name, name) == 0;
+        if (exact || !any || strcmp(entry->d_name, found) < 0) {
+            strcpy(found, entry->d_name);
+            any = true;
+        }
+        if (exact) {
+            break;
+        }
+    }
+    closedir(listing);
+    return any;
+}
+
+// path with each part replaced by the entry it names whatever its case, as
+// DOS matches names; false when a part names nothing.
+bool PathIgnoringCase(const char* path, char* resolved, size_t room) {
+    size_t length = 0;
+    if (*path == '/') {
+        resolved[length++] = '/';
+    }
+    resolved[length] = '\0';
+    while (*path != '\0') {
+        while (*path == '/') {
+            ++path;
+        }
+        const size_t partLength = strcspn(path, "/");
+        if (partLength == 0) {
+            break;
+        }
+        char part[NAME_MAX + 1];
+        if (partLength > NAME_MAX) {
+            return false;
+        }
+        memcpy(part, path, partLength);
+        part[partLength] = '\0';
+        path += partLength;
+        const char* folder = length == 0 ? "." : resolved;
+        char entry[NAME_MAX + 1];
+        const bool special = strcmp(part, ".") == 0 || strcmp(part, "..") == 0;
+        if (!special && !FindIgnoringCase(folder, part, entry, sizeof entry)) {
+            return false;
+        }
+        const char* taken = special ? part : entry;
+        const size_t separator = length > 0 && resolved[length - 1] != '/' ? 1 : 0;
+        if (length + separator + strlen(taken) >= room) {
+            return false;
+        }
+        if (separator != 0) {
+            resolved[length++] = '/';
+        }
+        strcpy(resolved + length, taken);
+        length += strlen(taken);
+    }
+    return length > 0;
+}
+
 } // namespace
 
 void StartHostServices(int argumentCount, char** arguments) {
+    RefuseLongTail(argumentCount, arguments);
     ArgumentCount = argumentCount;
     Arguments = arguments;
     PortLogOpen = fcntl(PortLogDescriptor, F_GETFD) != -1;
@@ -121,7 +215,11 @@ void TeletypeChar(char character) {
 }
 
 bool OpenForRead(const char* path, uint16_t& handle) {
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    char resolved[PATH_MAX];
+    if (!PathIgnoringCase(path, resolved, sizeof resolved)) {
+        return false;
+    }
+    const int descriptor = open(resolved, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return false;
     }

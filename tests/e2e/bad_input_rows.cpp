@@ -38,6 +38,8 @@ const std::string NameSpecials = "\"',/";
 
 constexpr size_t IndirectFileLimit = 1000;
 constexpr size_t DosTailLimit = 127;
+const std::string LongTailRefusal =
+    "\r\nERROR: \aThe command line is longer than the 127 characters DOS allows.\r\n";
 
 // A file that fills the indirect area, naming B.TXT first; its last argument
 // shows if it is still seen after B.TXT's shorter text.
@@ -207,15 +209,24 @@ INSTANTIATE_E2E_ROWS(BadInput, BothBuildRows);
 // What DOS cannot express: a tail past 127 bytes, closed or failing handles,
 // files that cannot be opened or read.
 const E2eCase HostOnlyRows[] = {
-    // Its 128th byte would make the base 3600h.
-    {.Name = "TailCutAt127Bytes",
-     .Tail = " /IOBASE=320" + PaddedTo(DosTailLimit - 12, "/IOBASE=360") + "0",
+    // A tail DOS cannot hold is refused before anything runs, not cut: cut
+    // at 127 bytes, each of these would move the adapter.
+    {.Name = "TailOf127BytesIsTaken",
+     .Tail = " /IOBASE=320" + PaddedTo(DosTailLimit - 12, "/IOBASE=360"),
      .ExpectedOutput = BannerText + RelocationText("0360"),
      .ExpectedPorts = MoveTo360},
+    {.Name = "TailOf128BytesIsRefused",
+     .Tail = " /IOBASE=320" + PaddedTo(DosTailLimit - 12, "/IOBASE=360") + "0",
+     .ExpectedError = LongTailRefusal,
+     .ExpectedExitCode = 1},
+    {.Name = "HelpPastTheLimitIsNotLost",
+     .Tail = " /IOBASE=340" + std::string(120, ' ') + "/HELP",
+     .ExpectedError = LongTailRefusal,
+     .ExpectedExitCode = 1},
     {.Name = "VeryLongTail",
      .Tail = " /IOBASE=340" + std::string(100000, ' ') + "/X",
-     .ExpectedOutput = BannerText + RelocationText("0340"),
-     .ExpectedPorts = MoveTo340},
+     .ExpectedError = LongTailRefusal,
+     .ExpectedExitCode = 1},
     {.Name = "UnreadableIndirectFile",
      .Tail = " /@LOCKED.TXT",
      .Files = {{"LOCKED.TXT", "/HELP", E2eFileKind::Unreadable}},

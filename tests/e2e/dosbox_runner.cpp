@@ -80,6 +80,18 @@ constexpr const char* HelperImages[] = {"RUNCAP.COM",  "UCTSR.COM",   "DOSVER.CO
                                         "BREAK.COM",   "CRITERR.COM", "ANSWER.COM",
                                         "COUNTRY.COM", "HOSTILE.COM", "RECORD.COM"};
 
+// What one RUNCAP run leaves, each name without its extension.
+constexpr const char* RunFiles[] = {"STDOUT", "STDERR", "RESULT", "TRACE"};
+
+std::string RunFileExtension(const std::string& name) {
+    return name.rfind("STD", 0) == 0 ? ".TXT" : ".BIN";
+}
+
+// The file of one run: "RESULT", "" gives RESULT.BIN; "RESULT", "0" RESULT0.BIN.
+std::string RunFile(const std::string& name, const std::string& run) {
+    return name + run + RunFileExtension(name);
+}
+
 bool HostileDos() {
     const char* hostile = getenv("KWSHIFT_DOSBOX_HOSTILE");
     return hostile != nullptr && std::string(hostile) == "1";
@@ -108,9 +120,30 @@ std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& optio
     if (HostileDos()) {
         commands.push_back(harness + "HOSTILE.COM");
     }
+    commands.insert(commands.end(), options.CommandsFirst.begin(), options.CommandsFirst.end());
+    if (!options.CommandsInstead.empty()) {
+        commands.insert(commands.end(), options.CommandsInstead.begin(),
+                        options.CommandsInstead.end());
+        return commands;
+    }
     // RUNCAP leaves handle 0 alone without STDIN.TXT: the shell's < NUL reaches the program.
-    commands.push_back(harness + "RUNCAP.COM " + options.ProgramCommand +
-                       (row.StandardInput == E2eStream::NullDevice ? " < NUL" : ""));
+    const std::string run = harness + "RUNCAP.COM " + options.ProgramCommand +
+                            (row.StandardInput == E2eStream::NullDevice ? " < NUL" : "");
+    // Each earlier run gets its tail from TAILn.BIN, and leaves its files renamed to ...n.
+    const size_t earlier = options.EarlierTails.size();
+    for (size_t i = 0; i <= earlier; ++i) {
+        if (earlier > 0) {
+            commands.push_back("COPY " + harness + "TAIL" + std::to_string(i) + ".BIN " + harness +
+                               "TAIL.BIN");
+        }
+        commands.push_back(run);
+        if (i < earlier) {
+            for (const char* name : RunFiles) {
+                commands.push_back("REN " + harness + name + RunFileExtension(name) + " " + name +
+                                   std::to_string(i) + RunFileExtension(name));
+            }
+        }
+    }
     if (Records(row)) {
         commands.push_back(harness + "RECORD.COM W");
     }
@@ -199,6 +232,17 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
         }
     }
     WriteFile(folder.Harness / "TAIL.BIN", row.Tail);
+    for (size_t i = 0; i < options.EarlierTails.size(); ++i) {
+        if (options.EarlierTails[i].size() > TailCapacity) {
+            Note(problems, "a DOS command tail holds at most 127 bytes");
+            return false;
+        }
+        WriteFile(folder.Harness / ("TAIL" + std::to_string(i) + ".BIN"), options.EarlierTails[i]);
+    }
+    if (!options.EarlierTails.empty()) {
+        WriteFile(folder.Harness / ("TAIL" + std::to_string(options.EarlierTails.size()) + ".BIN"),
+                  row.Tail);
+    }
     if (row.HasInput) {
         WriteFile(folder.Harness / "STDIN.TXT", row.Input);
     }
@@ -330,11 +374,11 @@ unsigned Word(const std::string& bytes, size_t offset) {
 }
 
 // TRACE.BIN (tests/dos/runcap.asm): a header of words, then 10-byte events.
-void ReadTrace(const CaseFolder& folder, E2eResult& result) {
+void ReadTrace(const CaseFolder& folder, const std::string& run, E2eResult& result) {
     std::string& error = result.HarnessError;
     constexpr size_t HeaderSize = 12;
     constexpr size_t EventSize = 10;
-    const std::string bytes = ReadFile(folder.Harness / "TRACE.BIN");
+    const std::string bytes = ReadFile(folder.Harness / RunFile("TRACE", run));
     if (bytes.size() < HeaderSize) {
         Note(error, "RUNCAP left no trace of the program");
         return;
@@ -401,8 +445,8 @@ void PortsFromTrace(E2eResult& result) {
 }
 
 // RESULT.BIN: 0, exit code, termination type; or 1, DOS error, 0.
-void ReadResult(const CaseFolder& folder, E2eResult& result) {
-    const std::string bytes = ReadFile(folder.Harness / "RESULT.BIN");
+void ReadResult(const CaseFolder& folder, const std::string& run, E2eResult& result) {
+    const std::string bytes = ReadFile(folder.Harness / RunFile("RESULT", run));
     if (bytes.size() != 3) {
         Note(result.HarnessError, "RUNCAP left no result. " + LogTail(folder));
         return;
@@ -439,6 +483,18 @@ void ReadRecord(const CaseFolder& folder, E2eResult& result) {
     result.Record.Teletype = bytes.substr(2 * Words);
 }
 
+// What one RUNCAP run left: its handles' files, exit code and trace.
+E2eResult ReadRun(const CaseFolder& folder, const std::string& run) {
+    E2eResult result;
+    result.Output = ReadFile(folder.Harness / RunFile("STDOUT", run));
+    result.Error = ReadFile(folder.Harness / RunFile("STDERR", run));
+    ReadResult(folder, run, result);
+    if (result.ExitCode >= 0) {
+        ReadTrace(folder, run, result);
+    }
+    return result;
+}
+
 } // namespace
 
 DosEmulator EmulatorChosen() {
@@ -463,19 +519,33 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
                                           (status == 124 ? " (timed out). " : ". ") +
                                           LogTail(folder));
         }
-        result.Output = ReadFile(folder.Harness / "STDOUT.TXT");
-        result.Error = ReadFile(folder.Harness / "STDERR.TXT");
-        ReadResult(folder, result);
-        if (result.ExitCode >= 0) {
-            ReadTrace(folder, result);
+        for (size_t i = 0; i < options.EarlierTails.size(); ++i) {
+            result.EarlierRuns.push_back(ReadRun(folder, std::to_string(i)));
+            // dosbox-debug logs only the first write to each port: the trace tells.
+            PortsFromTrace(result.EarlierRuns.back());
         }
-        if (onDosboxX) {
+        if (options.CommandsInstead.empty()) {
+            const E2eResult own = ReadRun(folder, "");
+            result.Output = own.Output;
+            result.Error = own.Error;
+            result.ExitCode = own.ExitCode;
+            result.Log = own.Log;
+            result.PeakStack = own.PeakStack;
+            result.Steps = own.Steps;
+            if (!own.HarnessError.empty()) {
+                Note(result.HarnessError, own.HarnessError);
+            }
+        }
+        if (onDosboxX || !options.EarlierTails.empty()) {
             PortsFromTrace(result);
         } else {
             ReadPorts(folder.Root / "dosbox.log", result);
         }
         if (Records(row)) {
             ReadRecord(folder, result);
+        }
+        for (const fs::directory_entry& file : fs::directory_iterator(folder.Harness)) {
+            result.HarnessFiles[file.path().filename().string()] = ReadFile(file.path());
         }
     }
     const char* keep = getenv("KWSHIFT_E2E_KEEP");

@@ -30,6 +30,16 @@ struct DosboxOptions {
     std::string ProgramCommand = "KWSHIFT.COM"; // e.g. A:\KWSHIFT.COM
     std::string FloppyImage = "";               // a 1.44 MB image to mount as A:; empty: no A:
     std::string DriveCContents = "";            // a folder whose contents are copied into drive C
+    // Typed before the program runs (after the resident helpers), e.g. to
+    // make a file with a DOS command.
+    std::vector<std::string> CommandsFirst = {};
+    // Tails of runs of the program before the row's own, one RUNCAP each in
+    // the same session; their results come back as EarlierRuns.
+    std::vector<std::string> EarlierTails = {};
+    // When not empty, typed in place of the row's RUNCAP run: the program is
+    // then run by these commands (a batch file, say), untraced; the result
+    // has no exit code, and on DOSBox-X no port writes.
+    std::vector<std::string> CommandsInstead = {};
     // Bytes written over the program's image, at offsets from its start.
     std::vector<std::pair<size_t, std::string>> Patches = {};
     DosEmulator Emulator = EmulatorChosen();

@@ -2,6 +2,7 @@
 // byte for byte. The same rows run on the host binary and in DOSBox.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ enum class E2eFileKind {
 };
 
 struct E2eFile {
-    std::string Name; // an uppercase 8.3 name, made in the program's current folder
+    std::string
+        Name; // an uppercase 8.3 name (any name on the host), made in the program's current folder
     std::string Content;
     E2eFileKind Kind = E2eFileKind::File;
 };
@@ -80,6 +82,10 @@ struct E2eResult {
     // What kept the runner from running the row as meant; empty when nothing did.
     std::string HarnessError;
     E2eRecord Record;
+    // DOS only: the runs the runner made before the row's own, in order, and
+    // every file the harness folder C:\E2E held at the end, by name.
+    std::vector<E2eResult> EarlierRuns;
+    std::map<std::string, std::string> HarnessFiles;
 };
 
 E2eResult RunOnHost(const E2eCase& row);

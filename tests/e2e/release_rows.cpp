@@ -44,10 +44,20 @@ fs::path UnzipIntoFreeDosInstall() {
     return pattern;
 }
 
-class DosboxRunFromRelease : public testing::TestWithParam<std::tuple<Place, E2eCase>> {};
+// Where the guide's sample indirect file lies in each place.
+std::string SampleIndirectFile(Place place) {
+    return place == Place::Floppy ? "A:\\LAB.CFG" : "C:\\FDOS\\DOC\\KWSHIFT\\LAB.CFG";
+}
 
-TEST_P(DosboxRunFromRelease, MatchesTheOtherRows) {
-    const auto& [place, row] = GetParam();
+// The guide's sample LAB.CFG, read where the release puts it: 0340h.
+E2eCase SampleRow(Place place) {
+    return {.Name = "SampleIndirectFile",
+            .Tail = " /@" + SampleIndirectFile(place),
+            .ExpectedOutput = BannerText + RelocationText("0340"),
+            .ExpectedPorts = MoveTo340};
+}
+
+E2eResult RunFromRelease(Place place, const E2eCase& row) {
     DosboxOptions options;
     options.ProgramPath = ""; // no C:\KWSHIFT.COM to fall back on
     fs::path install;
@@ -56,7 +66,9 @@ TEST_P(DosboxRunFromRelease, MatchesTheOtherRows) {
         options.ProgramCommand = "A:\\KWSHIFT.COM";
     } else {
         install = UnzipIntoFreeDosInstall();
-        ASSERT_FALSE(install.empty());
+        if (install.empty()) {
+            return {.HarnessError = "the package could not be unzipped"};
+        }
         options.DriveCContents = install.string();
         options.ProgramCommand = "C:\\FDOS\\BIN\\KWSHIFT.COM";
     }
@@ -64,7 +76,21 @@ TEST_P(DosboxRunFromRelease, MatchesTheOtherRows) {
     if (!install.empty()) {
         fs::remove_all(install);
     }
-    ExpectRowResult(row, result);
+    return result;
+}
+
+class DosboxRunFromRelease : public testing::TestWithParam<std::tuple<Place, E2eCase>> {};
+
+TEST_P(DosboxRunFromRelease, MatchesTheOtherRows) {
+    const auto& [place, row] = GetParam();
+    ExpectRowResult(row, RunFromRelease(place, row));
+}
+
+class DosboxReleaseSample : public testing::TestWithParam<Place> {};
+
+TEST_P(DosboxReleaseSample, MovesTheAdapterTo340) {
+    const E2eCase row = SampleRow(GetParam());
+    ExpectRowResult(row, RunFromRelease(GetParam(), row));
 }
 
 std::string PlaceAndRowName(const testing::TestParamInfo<std::tuple<Place, E2eCase>>& row) {
@@ -77,5 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Release, DosboxRunFromRelease,
                          testing::Combine(testing::Values(Place::Floppy, Place::FreeDosInstall),
                                           testing::ValuesIn(ReleaseRows)),
                          PlaceAndRowName);
+
+INSTANTIATE_TEST_SUITE_P(Release, DosboxReleaseSample,
+                         testing::Values(Place::Floppy, Place::FreeDosInstall),
+                         [](const testing::TestParamInfo<Place>& place) {
+                             return std::string(place.param == Place::Floppy ? "Floppy"
+                                                                             : "FreeDos");
+                         });
 
 } // namespace

@@ -133,25 +133,42 @@ TEST_P(QuotedMessage, IsInTheGuideAndInTheProgram) {
     EXPECT_NE(program.find(GetParam()), std::string::npos) << "not in KWSHIFT.COM";
 }
 
-INSTANTIATE_TEST_SUITE_P(UserGuide, QuotedMessage,
-                         testing::Values("KWSHIFT needs an 80386 or later processor.",
-                                         "KWSHIFT needs DOS 3.0 or later.",
-                                         "Not enough memory to run KWSHIFT.", "Illegal switch",
-                                         "Illegal character after switch name",
-                                         "Switch value not in range", "Cannot open indirect file",
-                                         "Aborted at a disk error.",
-                                         "one of the following choices:",
-                                         "You must now run KWCONFIG and select manual "
-                                         "configuration"),
-                         [](const testing::TestParamInfo<std::string>& row) {
-                             std::string name;
-                             for (const char c : row.param) {
-                                 if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-                                     name += c;
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    UserGuide, QuotedMessage,
+    testing::Values("KWSHIFT needs an 80386 or later processor.", "KWSHIFT needs DOS 3.0 or later.",
+                    "Not enough memory to run KWSHIFT.", "Illegal switch",
+                    "Illegal character after switch name", "Switch value not in range",
+                    "Cannot open indirect file", "Aborted at a disk error.",
+                    "one of the following choices:", "has been temporarily relocated to",
+                    "You must now run KWCONFIG and select manual "
+                    "configuration"),
+    [](const testing::TestParamInfo<std::string>& row) {
+        std::string name;
+        for (const char c : row.param) {
+            if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                name += c;
+            }
+        }
+        return name;
+    });
+
+// The sample indirect file the guide shows, indented, is the one the release carries.
+TEST(UserGuide, ShowsTheSampleIndirectFileAsTheReleaseHasIt) {
+    std::string faults;
+    const std::vector<std::string> lines = CrLfLines(Guide(), faults);
+    std::string shown;
+    bool inside = false;
+    for (const std::string& line : lines) {
+        inside = inside || line == "    ; KWSHIFT settings for the lab machines";
+        if (inside && line.rfind("    ", 0) != 0) {
+            break;
+        }
+        if (inside) {
+            shown += line.substr(4) + "\r\n";
+        }
+    }
+    EXPECT_EQ(shown, FileBytes(SourceDir / "release/LAB.CFG"));
+}
 
 TEST(UserGuide, NamesTheLicence) {
     EXPECT_TRUE(fs::exists(SourceDir / "LICENSE"));

@@ -83,6 +83,7 @@ TEST_F(ReleasePackage, HoldsExactlyTheFreeDosLayoutEachFolderFirst) {
                                              "DOC/",
                                              "DOC/KWSHIFT/",
                                              "DOC/KWSHIFT/KWSHIFT.TXT",
+                                             "DOC/KWSHIFT/LAB.CFG",
                                              "DOC/KWSHIFT/LICENSE.TXT",
                                              "SOURCE/",
                                              "SOURCE/KWSHIFT/",
@@ -146,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PackedFile{"BIN/KWSHIFT.COM", DosBuild / "KWSHIFT.COM", false},
                     PackedFile{"APPINFO/KWSHIFT.LSM", DosBuild / "KWSHIFT.LSM", true},
                     PackedFile{"DOC/KWSHIFT/KWSHIFT.TXT", SourceDir / "KWSHIFT.TXT", true},
+                    PackedFile{"DOC/KWSHIFT/LAB.CFG", SourceDir / "release/LAB.CFG", true},
                     PackedFile{"DOC/KWSHIFT/LICENSE.TXT", SourceDir / "LICENSE", true}),
     [](const testing::TestParamInfo<PackedFile>& row) {
         std::string name = fs::path(row.param.Name).filename().string();
@@ -193,7 +195,19 @@ TEST_F(ReleasePackage, LsmDescribesTheProgramItHolds) {
         return;
     }
     EXPECT_EQ(fields.at("Title"), "KWSHIFT");
+    // A package list shows it after the title on one line of a DOS screen.
+    EXPECT_LE(fields.at("Title").size() + std::string(" - ").size() +
+                  fields.at("Description").size(),
+              79u)
+        << fields.at("Description");
     EXPECT_EQ(fields.at("Copying-policy"), "MIT");
+    // Named as the licence names its holders: no person or address made up.
+    std::smatch holder;
+    const std::string licence = ReadFile(SourceDir / "LICENSE");
+    ASSERT_TRUE(
+        std::regex_search(licence, holder, std::regex("Copyright \\(c\\) [0-9]+ ([^\r\n]+)")));
+    EXPECT_EQ(fields.at("Author"), holder[1].str());
+    EXPECT_EQ(fields.at("Maintained-by"), holder[1].str());
 
     // The version the program itself shows in its banner, read from its image
     // as linked (the package holds KWSHIFT.COM, the same bytes packed).
@@ -314,7 +328,7 @@ struct RootFile {
     bool Text;
 };
 
-TEST_F(ReleaseFloppy, RootHoldsTheLabelProgramGuideAndLicenceOnly) {
+TEST_F(ReleaseFloppy, RootHoldsTheLabelProgramGuideSampleAndLicenceOnly) {
     constexpr size_t Sector = 512;
     constexpr unsigned VolumeLabel = 0x08;
     constexpr unsigned LongNamePart = 0x0F;
@@ -325,6 +339,7 @@ TEST_F(ReleaseFloppy, RootHoldsTheLabelProgramGuideAndLicenceOnly) {
     const std::vector<RootFile> expected = {
         {"KWSHIFT COM", DosBuild / "KWSHIFT.COM", false},
         {"KWSHIFT TXT", SourceDir / "KWSHIFT.TXT", true},
+        {"LAB     CFG", SourceDir / "release/LAB.CFG", true},
         {"LICENSE TXT", SourceDir / "LICENSE", true},
     };
     std::vector<std::string> labels;
