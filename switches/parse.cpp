@@ -34,8 +34,9 @@ bool Refuse(SwitchError code, const SwitchEntry& entry) {
     return false;
 }
 
-// A hidden reply is never printed back: the report names the prompt as written.
-void UnmaskHiddenArgument(const char* written) {
+// A hidden reply is never printed back, and a reply not read is empty: the
+// report names the prompt as written.
+void UnmaskArgument(const char* written) {
     PromptsEnabled = false;
     NextArgument(written, ArgumentBuffer, ArgumentCapacity);
     PromptsEnabled = true;
@@ -47,15 +48,20 @@ bool ParseArguments(const char* position, SwitchTable table) {
     for (;;) {
         const char* const written = position;
         position = NextArgument(position, ArgumentBuffer, ArgumentCapacity);
-        if (ArgumentBuffer[0] == '\0') {
+        // An empty reply that could not be read is a failure, not the end.
+        if (ArgumentBuffer[0] == '\0' && !ReplyUnread) {
             return true;
         }
         // Value prompts answered during the lookup do not count.
         const bool hidden = LastReplyHidden;
-        const LookupResult found = LookupSwitch(ArgumentBuffer, table);
+        LookupResult found = LookupSwitch(ArgumentBuffer, table);
+        // Whatever the lookup made of it, a value prompt's reply was not read.
+        if (ReplyUnread) {
+            found.Status = SwitchFailure(SwitchError::CannotRead);
+        }
         if (IsFailure(found.Status)) {
-            if (hidden) {
-                UnmaskHiddenArgument(written);
+            if (hidden || ReplyUnread) {
+                UnmaskArgument(written);
             }
             return Refuse(FailureCode(found.Status), *found.Entry);
         }
@@ -73,6 +79,7 @@ bool ParseArguments(const char* position, SwitchTable table) {
 bool ParseFrom(const char* text, SwitchTable table, uint16_t skipCount) {
     const uint16_t savedNormalHandle = NormalHandle;
     NormalHandle = ErrorHandle;
+    ReplyUnread = false;
     const bool parsed = ParseArguments(SkipArguments(text, skipCount), table);
     NormalHandle = savedNormalHandle;
     return parsed;

@@ -186,7 +186,7 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
                  : "+a"(ax), "=@ccc"(failed)
                  : "b"(handle), "c"(count), "d"(Offset(buffer))
                  : "memory");
-    return failed ? 0 : ax;
+    return failed ? ReadFailed : ax;
 }
 
 void CloseHandle(uint16_t handle) {

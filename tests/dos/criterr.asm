@@ -2,6 +2,7 @@
 ; a critical error (drive not ready), as a floppy drive left open would.
 ;   CRITERR O      every open (int 21h 3Dh) of a path without a drive
 ;   CRITERR R      every read (3Fh) from a file so opened
+;   CRITERR I      every read from standard input (handle 0)
 ;   CRITERR W      every write to standard output (40h on handle 1)
 ; The harness names its own files with a drive, C:\E2E\..., and is left alone.
 ; A second letter N takes Fail out of the answers allowed, as on a system
@@ -26,6 +27,7 @@ DosWriteHandle      equ 40h
 DosTerminate        equ 4C00h
 FirstFileHandle     equ 5
 StandardOutput      equ 1
+StandardInput       equ 0
 
 ; int 24h AH: disk error in the data area, read; Fail and Retry allowed.
 DataAreaRead        equ 06h
@@ -173,6 +175,11 @@ Install:
         mov     ah, DosReadHandle
         cmp     al, 'R'
         je      .Chosen
+        cmp     al, 'I'
+        jne     .NotInput
+        mov     word [OpenedHandle], StandardInput
+        jmp     short .Chosen
+.NotInput:
         mov     ah, DosWriteHandle
         or      byte [ErrorFlags], WriteBit
 .Chosen:

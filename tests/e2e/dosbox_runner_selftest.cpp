@@ -79,8 +79,9 @@ TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
 }
 
 TEST(DosboxPlatform, DosCheckPasses) {
-    const E2eResult result = RunInDosboxWith(
-        {.Name = "DosCheck"}, {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/DOSCHECK.COM"});
+    const E2eResult result =
+        RunInDosboxWith({.Name = "DosCheck", .Files = {{"EMPTY.TXT", ""}}},
+                        {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/DOSCHECK.COM"});
     EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(result.Output, "memcpy: ok\r\n"
                              "memmove to a lower address: ok\r\n"
@@ -92,7 +93,8 @@ TEST(DosboxPlatform, DosCheckPasses) {
                              "memcmp greater, bytes unsigned: ok\r\n"
                              "memcmp of nothing: ok\r\n"
                              "OpenForRead of a missing file: ok\r\n"
-                             "ReadHandle of a closed handle: ok\r\n");
+                             "ReadHandle of a closed handle: ok\r\n"
+                             "ReadHandle at the end: ok\r\n");
     EXPECT_EQ(result.ExitCode, 0);
 }
 
