@@ -15,7 +15,7 @@ char ArgumentBuffer[ArgumentCapacity + 1];
 
 // Each indirect file replaces the text being parsed, so a chain that leads
 // back to a file already read would never end. A parse follows at most this
-// many indirect files; the next one is refused as if it could not be opened.
+// many indirect files.
 constexpr uint8_t IndirectFileBudget = 16;
 
 bool IsIndirectFile(const SwitchEntry& entry) {
@@ -67,7 +67,7 @@ bool ParseArguments(const char* position, SwitchTable table) {
         }
         if (IsIndirectFile(*found.Entry)) {
             if (indirectFilesLeft == 0) {
-                return Refuse(SwitchError::CannotOpenIndirectFile, *found.Entry);
+                return Refuse(SwitchError::TooManyIndirectFiles, *found.Entry);
             }
             --indirectFilesLeft;
             position = static_cast<const char*>(found.Entry->Target.Storage);

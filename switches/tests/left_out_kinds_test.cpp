@@ -81,7 +81,8 @@ TEST(LeftOutKindErrorText, IsEmptyForTheFailuresNoBuiltKindRaises) {
                                  "Cannot open indirect file",
                                  "",
                                  "Switch is ambiguous",
-                                 "Cannot read"};
+                                 "Cannot read",
+                                 "Too many nested indirect files"};
     constexpr uint8_t TextCount = sizeof texts / sizeof texts[0];
     for (uint8_t code = 0; code != TextCount; ++code) {
         SCOPED_TRACE(static_cast<int>(code));

@@ -281,20 +281,21 @@ TEST_F(ParseTest, SeventeenthIndirectFileIsRefused) {
     AddChain(17);
     EXPECT_FALSE(Parse(" @F01.TXT"));
     EXPECT_EQ(Num, 0);
-    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@F17.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Too many nested indirect files", "@F17.TXT"));
     EXPECT_EQ(NormalHandle, 1);
 }
 
 TEST_F(ParseTest, LoopingChainEndsWithAReport) {
-    AddFile("SELF.TXT", "NUM=100 @SELF.TXT");
-    EXPECT_FALSE(Parse(" @SELF.TXT"));
-    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@SELF.TXT"));
+    AddFile("LOOP.CFG", "NUM=100 /@LOOP.CFG");
+    EXPECT_FALSE(Parse(" /@LOOP.CFG"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Too many nested indirect files", "@LOOP.CFG"));
+    EXPECT_EQ(Fake().OpenedPaths.size(), 17u) << "the 17th is read, then refused";
 
     Fake().Writes.clear();
     AddFile("A.TXT", "@B.TXT");
     AddFile("B.TXT", "; back again\r\n@A.TXT");
     EXPECT_FALSE(ParseSwitchText("@A.TXT", TestSwitches, 0));
-    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@A.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Too many nested indirect files", "@A.TXT"));
     EXPECT_EQ(Fake().OpenFiles.size(), 0u) << "every file opened is closed";
 }
 

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorTextRow{"CannotPerformAction", 6, true, "Cannot perform special action"},
                     ErrorTextRow{"Ambiguous", 7, true, "Switch is ambiguous"},
                     ErrorTextRow{"CannotRead", 8, true, "Cannot read"},
-                    ErrorTextRow{"FirstUnknownCode", 9, false, ""},
+                    ErrorTextRow{"TooManyIndirectFiles", 9, true, "Too many nested indirect files"},
+                    ErrorTextRow{"FirstUnknownCode", 10, false, ""},
                     ErrorTextRow{"LargestCode", 255, false, ""}),
     RowName{});
 

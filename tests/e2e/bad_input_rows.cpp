@@ -152,14 +152,14 @@ const E2eCase BothBuildRows[] = {
      .Tail = " /@SELF.TXT",
      .Files = {{"SELF.TXT", "/IOBASE=360 @SELF.TXT\r\n"}},
      .ExpectedOutput = BannerText,
-     .ExpectedError = ErrorReport("Cannot open indirect file", "@SELF.TXT"),
+     .ExpectedError = ErrorReport("Too many nested indirect files", "@SELF.TXT"),
      .ExpectedExitCode = 1},
     // A.TXT fills the area; B.TXT's shorter text must end at its own NUL each turn.
     {.Name = "TwoFileLoopThroughAFullFile",
      .Tail = " /@=a.txt",
      .Files = {{"A.TXT", FullFileNamingB}, {"B.TXT", "@:a.txt"}},
      .ExpectedOutput = BannerText,
-     .ExpectedError = ErrorReport("Cannot open indirect file", "@:A.TXT"),
+     .ExpectedError = ErrorReport("Too many nested indirect files", "@:A.TXT"),
      .ExpectedExitCode = 1},
 
     // Standard input empty while a value is prompted for.
