@@ -76,8 +76,9 @@ bool CopyHelper(const char* name, const fs::path& to, std::string& problems) {
 }
 
 // Every helper a row may load; RUNCAP and UCTSR are always copied.
-constexpr const char* HelperImages[] = {"RUNCAP.COM",  "UCTSR.COM",   "DOSVER.COM",  "BREAK.COM",
-                                        "CRITERR.COM", "COUNTRY.COM", "HOSTILE.COM", "RECORD.COM"};
+constexpr const char* HelperImages[] = {"RUNCAP.COM",  "UCTSR.COM",   "DOSVER.COM", "BREAK.COM",
+                                        "CRITERR.COM", "COUNTRY.COM", "CP866.COM",  "NOCAP.COM",
+                                        "HOSTILE.COM", "RECORD.COM"};
 
 bool HostileDos() {
     const char* hostile = getenv("KWSHIFT_DOSBOX_HOSTILE");

@@ -134,11 +134,21 @@ TEST_P(DosboxKwshift, MatchesExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Harness, DosboxKwshift,
     testing::Values(
-        // 84h has no uppercase form under DOSBox's rules, 8Eh only through UCTSR.
+        // 84h has no uppercase form under DOSBox's rules, 8Eh only through
+        // UCTSR, which is asked only where 6520h is not there (NOCAP).
         KwshiftRow{{.Name = "UppercaseThroughMultiplex",
                     .Tail = " /x\x84",
                     .ExpectedOutput = BannerText,
                     .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
+                    .ExpectedExitCode = 1,
+                    .LoadUppercaseTsr = true,
+                    .DosResidents = {"NOCAP"}},
+                   Memory::All},
+        // DOSBox answers 6520h, with ASCII rules: that is what counts.
+        KwshiftRow{{.Name = "CountryRulesAnsweredBeforeMultiplex",
+                    .Tail = " /x\x84",
+                    .ExpectedOutput = BannerText,
+                    .ExpectedError = ErrorReport("Illegal switch", "X\x84"),
                     .ExpectedExitCode = 1,
                     .LoadUppercaseTsr = true},
                    Memory::All},
@@ -152,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .Tail = " /iobase=320",
                     .ExpectedOutput = BannerText + RelocationText("0320"),
                     .ExpectedPorts = MoveTo320,
-                    .LoadUppercaseTsr = true},
+                    .LoadUppercaseTsr = true,
+                    .DosResidents = {"NOCAP"}},
                    Memory::All},
         KwshiftRow{{.Name = "OneParagraphShortOfTheFootprint",
                     .ExpectedError = "\r\nERROR: \aNot enough memory to run KWSHIFT.\r\n",
