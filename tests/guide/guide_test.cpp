@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(UserGuide, QuotedMessage,
                                          "Not enough memory to run KWSHIFT.", "Illegal switch",
                                          "Illegal character after switch name",
                                          "Switch value not in range", "Cannot open indirect file",
+                                         "Cannot read", "Too many nested indirect files",
                                          "one of the following choices:",
                                          "You must now run KWCONFIG and select manual "
                                          "configuration"),
