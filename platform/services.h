@@ -29,7 +29,11 @@ void TeletypeChar(char character);
 // Opens a file read-only. Returns false when it cannot be opened.
 bool OpenForRead(const char* path, uint16_t& handle);
 
-// Returns the bytes placed in buffer: 0 at the end of the file and after a failed read.
+// What ReadHandle gives when the read fails: never a count, as no caller asks
+// for that many bytes.
+inline constexpr uint16_t ReadFailed = 0xFFFF;
+
+// Returns the bytes placed in buffer (0 at the end of the file), or ReadFailed.
 uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count);
 
 void CloseHandle(uint16_t handle);

@@ -15,7 +15,7 @@ char ArgumentBuffer[ArgumentCapacity + 1];
 
 // Each indirect file replaces the text being parsed, so a chain that leads
 // back to a file already read would never end. A parse follows at most this
-// many indirect files; the next one is refused as if it could not be opened.
+// many indirect files.
 constexpr uint8_t IndirectFileBudget = 16;
 
 bool IsIndirectFile(const SwitchEntry& entry) {
@@ -34,8 +34,9 @@ bool Refuse(SwitchError code, const SwitchEntry& entry) {
     return false;
 }
 
-// A hidden reply is never printed back: the report names the prompt as written.
-void UnmaskHiddenArgument(const char* written) {
+// A hidden reply is never printed back, and a reply not read is empty: the
+// report names the prompt as written.
+void UnmaskArgument(const char* written) {
     PromptsEnabled = false;
     NextArgument(written, ArgumentBuffer, ArgumentCapacity);
     PromptsEnabled = true;
@@ -47,21 +48,26 @@ bool ParseArguments(const char* position, SwitchTable table) {
     for (;;) {
         const char* const written = position;
         position = NextArgument(position, ArgumentBuffer, ArgumentCapacity);
-        if (ArgumentBuffer[0] == '\0') {
+        // An empty reply that could not be read is a failure, not the end.
+        if (ArgumentBuffer[0] == '\0' && !ReplyUnread) {
             return true;
         }
         // Value prompts answered during the lookup do not count.
         const bool hidden = LastReplyHidden;
-        const LookupResult found = LookupSwitch(ArgumentBuffer, table);
+        LookupResult found = LookupSwitch(ArgumentBuffer, table);
+        // Whatever the lookup made of it, a value prompt's reply was not read.
+        if (ReplyUnread) {
+            found.Status = SwitchFailure(SwitchError::CannotRead);
+        }
         if (IsFailure(found.Status)) {
-            if (hidden) {
-                UnmaskHiddenArgument(written);
+            if (hidden || ReplyUnread) {
+                UnmaskArgument(written);
             }
             return Refuse(FailureCode(found.Status), *found.Entry);
         }
         if (IsIndirectFile(*found.Entry)) {
             if (indirectFilesLeft == 0) {
-                return Refuse(SwitchError::CannotOpenIndirectFile, *found.Entry);
+                return Refuse(SwitchError::TooManyIndirectFiles, *found.Entry);
             }
             --indirectFilesLeft;
             position = static_cast<const char*>(found.Entry->Target.Storage);
@@ -73,6 +79,7 @@ bool ParseArguments(const char* position, SwitchTable table) {
 bool ParseFrom(const char* text, SwitchTable table, uint16_t skipCount) {
     const uint16_t savedNormalHandle = NormalHandle;
     NormalHandle = ErrorHandle;
+    ReplyUnread = false;
     const bool parsed = ParseArguments(SkipArguments(text, skipCount), table);
     NormalHandle = savedNormalHandle;
     return parsed;

@@ -5,6 +5,7 @@
 #include "switches/quote.h"
 
 bool LastReplyHidden;
+bool ReplyUnread;
 
 namespace {
 
@@ -21,7 +22,12 @@ constexpr const char* BeepText = "\a"; // a literal, kept once: it ends ErrorPre
 // ?'text' reads one reply from standard input with a single read.
 void ReadTypedReply(char* buffer, uint16_t capacity) {
     const uint16_t count = capacity < LongestReplyRead ? capacity : LongestReplyRead;
-    char* end = buffer + ReadHandle(InputHandle, buffer, count);
+    uint16_t length = ReadHandle(InputHandle, buffer, count);
+    if (length == ReadFailed) {
+        ReplyUnread = true;
+        length = 0;
+    }
+    char* end = buffer + length;
     if (end != buffer && end[-1] == '\n') {
         --end;
         if (end != buffer && end[-1] == '\r') {

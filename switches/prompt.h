@@ -8,6 +8,10 @@
 // can name the argument as written instead of showing the keys.
 extern bool LastReplyHidden;
 
+// Set when the read of a typed reply failed; the reply is then empty. The
+// parse clears it as it starts and stops where it is set.
+extern bool ReplyUnread;
+
 // Returns true when buffer held a prompt; buffer then holds the reply.
 // Returns false, with buffer untouched, for any other argument.
 bool AnswerPrompt(char* buffer, uint16_t capacity);

@@ -20,11 +20,13 @@ constexpr const char* Texts[] = {
     "Cannot open indirect file",
     IsBuiltKind(Action) ? "Cannot perform special action" : "",
     "Switch is ambiguous",
+    "Cannot read",
+    IsBuiltKind(ByteFile) ? "Too many nested indirect files" : "",
 };
 
 constexpr uint8_t ErrorTextCount = sizeof Texts / sizeof Texts[0];
 
-static_assert(ErrorTextCount == static_cast<uint8_t>(SwitchError::Ambiguous) + 1);
+static_assert(ErrorTextCount == static_cast<uint8_t>(SwitchError::TooManyIndirectFiles) + 1);
 
 constexpr unsigned BlockSize() {
     unsigned size = 0;

@@ -16,7 +16,7 @@ enum class SwitchKind : uint8_t {
 };
 
 // Failure codes of every switch operation. Action routines may return codes
-// above Ambiguous; they are reported with an empty text.
+// above TooManyIndirectFiles; they are reported with an empty text.
 enum class SwitchError : uint8_t {
     IllegalSwitch = 0,
     IllegalCharAfterName = 1,
@@ -26,6 +26,8 @@ enum class SwitchError : uint8_t {
     CannotOpenIndirectFile = 5,
     CannotPerformAction = 6,
     Ambiguous = 7,
+    CannotRead = 8, // an indirect file or a typed reply: the read failed
+    TooManyIndirectFiles = 9,
 };
 
 // Success, or failure with a code, in one word: 0 for success, otherwise
@@ -138,7 +140,7 @@ constexpr bool IsKind(const SwitchEntry& entry, SwitchKind kind) {
 constexpr bool IsEndOfTable(const SwitchEntry& entry) { return entry.Attributes == 0; }
 
 struct ErrorTextResult {
-    bool Found; // false for codes above Ambiguous, with an empty text
+    bool Found; // false for codes above TooManyIndirectFiles, with an empty text
     const char* Text;
 };
 

@@ -196,9 +196,11 @@ SwitchStatus LoadByteFile(const SwitchEntry& entry, const char* fileName) {
         return SwitchFailure(SwitchError::CannotOpenIndirectFile);
     }
     char* target = static_cast<char*>(entry.Target.Storage);
-    // A failed read gives 0, so the target is then an empty text.
     const uint16_t length = ReadHandle(handle, target, entry.Limits.Range.Maximum);
     CloseHandle(handle);
+    if (length == ReadFailed) {
+        return SwitchFailure(SwitchError::CannotRead);
+    }
     target[length] = '\0';
     return SwitchSuccess;
 }

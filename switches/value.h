@@ -19,5 +19,6 @@ SwitchStatus ApplySwitchValue(const SwitchEntry& entry, const char* rest);
 NumberResult ParseHex(const char* text);
 NumberResult ParseDecimal(const char* text);
 
-// Reads at most Maximum bytes of the file into the target, then a NUL.
+// Reads at most Maximum bytes of the file into the target, then a NUL. A
+// failed read fails with CannotRead, the target holding what DOS left there.
 SwitchStatus LoadByteFile(const SwitchEntry& entry, const char* fileName);

@@ -81,29 +81,20 @@ char AsciiUppercase(char character) {
                                                 : character;
 }
 
-// A non-ASCII letter of code page 437; where the country rules have its
-// uppercase form, it is 8Eh.
-constexpr char NonAsciiLetter = '\x84';
-
 using UppercaseService = char (*)(char);
 
-// 0: the service does not work (a system without it leaves AX as it was, or
-// fails the call); 1: ASCII letters only; 2: a letter beyond ASCII as well.
-uint8_t Reach(UppercaseService service) {
-    if (service('a') != 'A') {
-        return 0;
-    }
-    return service(NonAsciiLetter) != NonAsciiLetter ? 2 : 1;
-}
-
-// The service that reaches furthest; int 2Fh on a tie.
+// A service is there when it turns 'a' into 'A': a DOS without it fails the
+// call or leaves the character as it was. 6520h comes with the country rules
+// (DOS 4.0 on) and knows the code page's letters, whichever they are; the
+// kernel's 1213h, there since DOS 3.0, may know ASCII only (FreeDOS's does).
 UppercaseService ProbeUppercase() {
-    const uint8_t multiplex = Reach(MultiplexUppercase);
-    const uint8_t country = Reach(CountryUppercase);
-    if (multiplex == 0 && country == 0) {
-        return AsciiUppercase;
+    if (CountryUppercase('a') == 'A') {
+        return CountryUppercase;
     }
-    return multiplex >= country ? MultiplexUppercase : CountryUppercase;
+    if (MultiplexUppercase('a') == 'A') {
+        return MultiplexUppercase;
+    }
+    return AsciiUppercase;
 }
 
 constinit UppercaseService ChosenUppercase = nullptr;
@@ -186,7 +177,7 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
                  : "+a"(ax), "=@ccc"(failed)
                  : "b"(handle), "c"(count), "d"(Offset(buffer))
                  : "memory");
-    return failed ? 0 : ax;
+    return failed ? ReadFailed : ax;
 }
 
 void CloseHandle(uint16_t handle) {

@@ -89,7 +89,7 @@ namespace {
 uint16_t ReadInput(char* buffer, uint16_t count) {
     State.InputReadCounts.push_back(count);
     if (State.InputFails) {
-        return 0;
+        return ReadFailed;
     }
     std::string chunk;
     if (!State.InputChunks.empty()) {
@@ -116,11 +116,11 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
     }
     const auto open = State.OpenFiles.find(handle);
     if (open == State.OpenFiles.end()) {
-        return 0;
+        return ReadFailed;
     }
     const FakeFile& file = State.Files[open->second];
     if (file.ReadFails) {
-        return 0;
+        return ReadFailed;
     }
     size_t& position = State.ReadPositions[handle];
     const size_t available = file.Content.size() - position;

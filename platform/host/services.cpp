@@ -240,7 +240,10 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
     uint16_t total = 0;
     while (total < count) {
         const ssize_t got = ReadOnce(handle, static_cast<char*>(buffer) + total, count - total);
-        if (got <= 0) {
+        if (got < 0) {
+            return ReadFailed; // as DOS, which gives no count with an error
+        }
+        if (got == 0) {
             break;
         }
         total = static_cast<uint16_t>(total + got);

@@ -80,15 +80,18 @@ TEST(LeftOutKindErrorText, IsEmptyForTheFailuresNoBuiltKindRaises) {
                                  "",
                                  "Cannot open indirect file",
                                  "",
-                                 "Switch is ambiguous"};
-    for (uint8_t code = 0; code != 8; ++code) {
+                                 "Switch is ambiguous",
+                                 "Cannot read",
+                                 "Too many nested indirect files"};
+    constexpr uint8_t TextCount = sizeof texts / sizeof texts[0];
+    for (uint8_t code = 0; code != TextCount; ++code) {
         SCOPED_TRACE(static_cast<int>(code));
         const ErrorTextResult result = ErrorText(static_cast<SwitchError>(code));
         EXPECT_TRUE(result.Found);
         EXPECT_EQ(std::string(result.Text), texts[code]);
     }
-    EXPECT_FALSE(ErrorText(static_cast<SwitchError>(8)).Found);
-    EXPECT_EQ(std::string(ErrorText(static_cast<SwitchError>(8)).Text), "");
+    EXPECT_FALSE(ErrorText(static_cast<SwitchError>(TextCount)).Found);
+    EXPECT_EQ(std::string(ErrorText(static_cast<SwitchError>(TextCount)).Text), "");
 }
 
 } // namespace

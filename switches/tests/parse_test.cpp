@@ -90,7 +90,7 @@ const ReportRow ReportRows[] = {
      ErrorReport("Cannot open indirect file", "@NONE.TXT")},
     {"Ambiguous", " /N=5", 0, ErrorReport("Switch is ambiguous", "N=5")},
     {"ActionFails", " /ACT", 6, ErrorReport("Cannot perform special action", "ACT")},
-    {"ActionCodeAboveSevenHasAnEmptyMessage", " /ACT=go", 9, ErrorReport("", "ACT=GO")},
+    {"ActionCodeWithoutATextHasAnEmptyMessage", " /ACT=go", 12, ErrorReport("", "ACT=GO")},
     {"ActionCode255", " /ACT", 255, ErrorReport("", "ACT")},
     {"ActionOutOfRangeShowsItsZeroLimits", " /ACT", 2, RangeReport("ACT", "0 to 0")},
 };
@@ -238,6 +238,22 @@ TEST_F(ParseTest, IndirectFileMayNameAnother) {
     EXPECT_EQ(FlagSet, 0);
 }
 
+// The text read so far has taken effect; the rest of the command line is never read.
+TEST_F(ParseTest, IndirectFileWhoseReadFailsIsReported) {
+    Fake().Files["BAD.TXT"] = {"NUM=30", true};
+    EXPECT_FALSE(Parse(" /NUM=20 /@BAD.TXT /FLAG"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot read", "@BAD.TXT"));
+    EXPECT_EQ(Num, 20);
+    EXPECT_EQ(FlagSet, 0);
+    EXPECT_TRUE(Fake().OpenFiles.empty());
+
+    Fake().Writes.clear();
+    AddFile("A.TXT", "HB=11 @BAD.TXT");
+    EXPECT_FALSE(Parse(" @A.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot read", "@BAD.TXT"));
+    EXPECT_EQ(HexByte, 0x11);
+}
+
 // F01.TXT names F02.TXT and so on; the last file sets NUM to 10 + length.
 std::string ChainName(int index) {
     return std::string("F") + (index < 10 ? "0" : "") + std::to_string(index) + ".TXT";
@@ -265,20 +281,21 @@ TEST_F(ParseTest, SeventeenthIndirectFileIsRefused) {
     AddChain(17);
     EXPECT_FALSE(Parse(" @F01.TXT"));
     EXPECT_EQ(Num, 0);
-    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@F17.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Too many nested indirect files", "@F17.TXT"));
     EXPECT_EQ(NormalHandle, 1);
 }
 
 TEST_F(ParseTest, LoopingChainEndsWithAReport) {
-    AddFile("SELF.TXT", "NUM=100 @SELF.TXT");
-    EXPECT_FALSE(Parse(" @SELF.TXT"));
-    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@SELF.TXT"));
+    AddFile("LOOP.CFG", "NUM=100 /@LOOP.CFG");
+    EXPECT_FALSE(Parse(" /@LOOP.CFG"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Too many nested indirect files", "@LOOP.CFG"));
+    EXPECT_EQ(Fake().OpenedPaths.size(), 17u) << "the 17th is read, then refused";
 
     Fake().Writes.clear();
     AddFile("A.TXT", "@B.TXT");
     AddFile("B.TXT", "; back again\r\n@A.TXT");
     EXPECT_FALSE(ParseSwitchText("@A.TXT", TestSwitches, 0));
-    EXPECT_EQ(WrittenTo(2), ErrorReport("Cannot open indirect file", "@A.TXT"));
+    EXPECT_EQ(WrittenTo(2), ErrorReport("Too many nested indirect files", "@A.TXT"));
     EXPECT_EQ(Fake().OpenFiles.size(), 0u) << "every file opened is closed";
 }
 

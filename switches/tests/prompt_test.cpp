@@ -131,6 +131,7 @@ TEST_P(AnswerPromptTest, ShowsPromptAndStoresReply) {
     EXPECT_EQ(buffer.substr(row.Capacity + 1u), std::string(GuardCount, Guard));
     EXPECT_EQ(RecordedWrites(), row.ExpectedWrites);
     EXPECT_EQ(Fake().InputReadCounts, row.ReadCounts);
+    EXPECT_EQ(ReplyUnread, row.InputFails) << "only a failed read marks the reply unread";
 }
 
 const Writes SwitchPrompt = PromptWrites(1, "Switch: ");
@@ -363,6 +364,7 @@ struct ParseRow {
     uint8_t Help = 0;
     std::string NameValue = "";
     std::vector<uint16_t> ReadCounts = {128};
+    bool InputFails = false;
 };
 
 class PromptParseTest : public testing::WithParamInterface<ParseRow>, public PromptFixtureBase {
@@ -381,6 +383,7 @@ TEST_P(PromptParseTest, ParsesTheReply) {
     Fake().CommandTail = row.Tail;
     Fake().InputStream = row.Stream;
     Fake().Keys = row.Keys;
+    Fake().InputFails = row.InputFails;
 
     EXPECT_EQ(ParseSwitches(UtilityLikeTable, 0), row.Succeeds);
 
@@ -526,6 +529,34 @@ INSTANTIATE_TEST_SUITE_P(
                  .Keys = "help\r",
                  .Help = 1,
                  .ReadCounts = {}},
+        // A reply whose read failed is refused, whatever it would have been;
+        // the report names the prompt as written.
+        ParseRow{.Name = "FailedReadOfASwitchReply",
+                 .Tail = " ?'Switch: ' /HELP",
+                 .Succeeds = false,
+                 .Output = "Switch: ",
+                 .Error = ErrorReport("Cannot read", "?'Switch: '"),
+                 .InputFails = true},
+        ParseRow{.Name = "FailedReadOfAChoiceValue",
+                 .Tail = " IOBASE=?'Base: '",
+                 .Succeeds = false,
+                 .Output = "Base: ",
+                 .Error = ErrorReport("Cannot read", "IOBASE=?'Base: '"),
+                 .InputFails = true},
+        ParseRow{.Name = "FailedReadOfAStringValue",
+                 .Tail = " NAME=?'N: ' /HELP",
+                 .Succeeds = false,
+                 .Output = "N: ",
+                 .Error = ErrorReport("Cannot read", "NAME=?'N: '"),
+                 .ReadCounts = {10},
+                 .InputFails = true},
+        ParseRow{.Name = "FailedReadInsideAHiddenReply",
+                 .Tail = " ^'Switch: '",
+                 .Succeeds = false,
+                 .Output = "Switch: " + std::string(13, '\x04'),
+                 .Error = "\r\nB: " + ErrorReport("Cannot read", "^'Switch: '"),
+                 .Keys = "iobase=?'B: '\r",
+                 .InputFails = true},
         ParseRow{.Name = "ErrorThenNoPrompt",
                  .Tail = " /X ?'Switch: '",
                  .Succeeds = false,
@@ -534,6 +565,16 @@ INSTANTIATE_TEST_SUITE_P(
                  .Stream = "help\r\n",
                  .ReadCounts = {}}),
     RowName());
+
+// A failed read stops the parse it came in, not the next one.
+TEST_F(PromptParseTest, FailedReadIsForgottenByTheNextParse) {
+    Fake().CommandTail = " ?'Switch: '";
+    Fake().InputFails = true;
+    EXPECT_FALSE(ParseSwitches(UtilityLikeTable, 0));
+    Fake().CommandTail = " /HELP";
+    EXPECT_TRUE(ParseSwitches(UtilityLikeTable, 0));
+    EXPECT_EQ(UtilityLike.Help, 1);
+}
 
 TEST_F(PromptParseTest, BareQuestionMarkIsTheHelpSwitch) {
     Fake().CommandTail = " /?";

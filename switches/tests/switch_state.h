@@ -4,9 +4,11 @@
 #pragma once
 
 #include "console/tests/console_state.h"
+#include "switches/prompt.h"
 #include "switches/tokenizer.h"
 
 inline void ResetChannelsAndPrompts() {
     ResetChannels();
     PromptsEnabled = true;
+    ReplyUnread = false;
 }

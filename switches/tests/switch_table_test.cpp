@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorTextRow{"CannotOpenIndirectFile", 5, true, "Cannot open indirect file"},
                     ErrorTextRow{"CannotPerformAction", 6, true, "Cannot perform special action"},
                     ErrorTextRow{"Ambiguous", 7, true, "Switch is ambiguous"},
-                    ErrorTextRow{"FirstUnknownCode", 8, false, ""},
+                    ErrorTextRow{"CannotRead", 8, true, "Cannot read"},
+                    ErrorTextRow{"TooManyIndirectFiles", 9, true, "Too many nested indirect files"},
+                    ErrorTextRow{"FirstUnknownCode", 10, false, ""},
                     ErrorTextRow{"LargestCode", 255, false, ""}),
     RowName{});
 

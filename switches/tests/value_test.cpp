@@ -363,9 +363,19 @@ INSTANTIATE_TEST_SUITE_P(
                     FileRow{
                         "LongerIsCut", {"ABCDEFGHIJ", false}, 8, std::string("ABCDEFGH\0\xAA", 10)},
                     FileRow{"Empty", {"", false}, 8, std::string("\0\xAA", 2)},
-                    FileRow{"ReadFailsIsEmpty", {"ABC", true}, 8, std::string("\0\xAA", 2)},
                     FileRow{"MaximumZero", {"ABC", false}, 0, std::string("\0\xAA", 2)}),
     RowName{});
+
+// An empty file is read as 0 bytes; a read that fails is not taken as one.
+TEST_F(ValueTest, FailedReadIsCannotReadAndTheFileClosed) {
+    Fake().Files["DATA.BIN"] = {"ABC", true};
+    char target[2] = {'\xAA', '\xAA'};
+    const SwitchEntry entry{SwitchKind::ByteFile | Ranged, {target}, {{0, 1}}, "F"};
+    EXPECT_EQ(LoadByteFile(entry, "DATA.BIN"), Fail(SwitchError::CannotRead));
+    EXPECT_EQ(BytesAt(target, 2), "\xAA\xAA");
+    EXPECT_EQ(Fake().CloseCount, 1);
+    EXPECT_TRUE(Fake().OpenFiles.empty());
+}
 
 TEST_F(ValueTest, MissingFileIsNotClosedAndTargetKept) {
     char target[2] = {'\xAA', '\xAA'};

@@ -2,6 +2,7 @@
 ; a critical error (drive not ready), as a floppy drive left open would.
 ;   CRITERR O      every open (int 21h 3Dh) of a path without a drive
 ;   CRITERR R      every read (3Fh) from a file so opened
+;   CRITERR I      every read from standard input (handle 0)
 ;   CRITERR W      every write to standard output (40h on handle 1)
 ;   CRITERR E      every write to standard error (40h on handle 2)
 ; The harness names its own files with a drive, C:\E2E\..., and is left alone.
@@ -33,6 +34,7 @@ DosReadHandle       equ 3F00h
 DosWriteHandle      equ 4000h
 DosTerminate        equ 4C00h
 StandardOutput      equ 1
+StandardInput       equ 0
 StandardError       equ 2
 
 ; int 24h AH: disk error in the data area, read; Fail allowed.
@@ -235,6 +237,11 @@ Install:
         mov     ah, DosReadHandle >> 8
         cmp     al, 'R'
         je      .Chosen
+        cmp     al, 'I'
+        jne     .NotInput
+        mov     word [OpenedHandle], StandardInput
+        jmp     short .Chosen
+.NotInput:
         cmp     al, 'E'
         jne     .Output
         mov     word [WrittenHandle], StandardError

@@ -88,7 +88,14 @@ void CheckFiles() {
     uint16_t handle = 0;
     Check("OpenForRead of a missing file", !OpenForRead("NOSUCH.TXT", handle));
     char buffer[4];
-    Check("ReadHandle of a closed handle", ReadHandle(99, buffer, sizeof buffer) == 0);
+    Check("ReadHandle of a closed handle", ReadHandle(99, buffer, sizeof buffer) == ReadFailed);
+    // EMPTY.TXT, which the harness gives us, is at its end at once: 0 bytes,
+    // not a failure.
+    const bool opened = OpenForRead("EMPTY.TXT", handle);
+    Check("ReadHandle at the end", opened && ReadHandle(handle, buffer, sizeof buffer) == 0);
+    if (opened) {
+        CloseHandle(handle);
+    }
 }
 
 } // namespace

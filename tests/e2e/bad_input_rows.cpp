@@ -154,14 +154,14 @@ const E2eCase BothBuildRows[] = {
      .Tail = " /@SELF.TXT",
      .Files = {{"SELF.TXT", "/IOBASE=360 @SELF.TXT\r\n"}},
      .ExpectedOutput = BannerText,
-     .ExpectedError = ErrorReport("Cannot open indirect file", "@SELF.TXT"),
+     .ExpectedError = ErrorReport("Too many nested indirect files", "@SELF.TXT"),
      .ExpectedExitCode = 1},
     // A.TXT fills the area; B.TXT's shorter text must end at its own NUL each turn.
     {.Name = "TwoFileLoopThroughAFullFile",
      .Tail = " /@=a.txt",
      .Files = {{"A.TXT", FullFileNamingB}, {"B.TXT", "@:a.txt"}},
      .ExpectedOutput = BannerText,
-     .ExpectedError = ErrorReport("Cannot open indirect file", "@:A.TXT"),
+     .ExpectedError = ErrorReport("Too many nested indirect files", "@:A.TXT"),
      .ExpectedExitCode = 1},
 
     // Standard input empty while a value is prompted for.
@@ -233,21 +233,28 @@ const E2eCase HostOnlyRows[] = {
      .ExpectedOutput = BannerText,
      .ExpectedError = ErrorReport("Cannot open indirect file", "@LOCKED.TXT"),
      .ExpectedExitCode = 1},
-    // It opens, but reading from address 0 of the program's memory fails: an
-    // empty text.
+    // It opens, but reading from address 0 of the program's memory fails: the
+    // base given before it is not taken.
     {.Name = "IndirectFileWhoseReadFails",
      .Tail = " /IOBASE=340 /@MEM.TXT",
      .Files = {{"MEM.TXT", "/proc/self/mem", E2eFileKind::Link}},
-     .ExpectedOutput = BannerText + RelocationText("0340"),
-     .ExpectedPorts = MoveTo340},
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Cannot read", "@MEM.TXT"),
+     .ExpectedExitCode = 1},
 
-    // Standard input closed during '?' and '^': an empty reply.
-    PromptWithoutReply("ClosedInputForTypedSwitch", '?', E2eStream::Closed),
+    // Standard input closed: the read of a '?' reply fails, and so does the
+    // run; '^' takes the end of input as Enter, an empty reply.
+    {.Name = "ClosedInputForTypedSwitch",
+     .Tail = " ?'Switch: ' /IOBASE=340",
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedError = ErrorReport("Cannot read", "?'Switch: '"),
+     .ExpectedExitCode = 1,
+     .StandardInput = E2eStream::Closed},
     PromptWithoutReply("ClosedInputForHiddenSwitch", '^', E2eStream::Closed),
     {.Name = "ClosedInputForTypedValue",
      .Tail = " /IOBASE=?'Base: '",
      .ExpectedOutput = BannerText + "Base: ",
-     .ExpectedError = IobaseRangeReport("IOBASE=?'Base: '"),
+     .ExpectedError = ErrorReport("Cannot read", "IOBASE=?'Base: '"),
      .ExpectedExitCode = 1,
      .StandardInput = E2eStream::Closed},
     // The indirect file takes the free descriptor 0; the prompt after it must
@@ -255,8 +262,9 @@ const E2eCase HostOnlyRows[] = {
     {.Name = "ClosedInputIsNotTheIndirectFile",
      .Tail = " /@CMD.TXT",
      .Files = {{"CMD.TXT", PaddedTo(IndirectFileLimit, "?'Switch: '") + "iobase=360\r\n"}},
-     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
-     .ExpectedPorts = MoveTo320,
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedError = ErrorReport("Cannot read", "?'Switch: '"),
+     .ExpectedExitCode = 1,
      .StandardInput = E2eStream::Closed},
 
     // Standard output lost: the adapter still moves, errors still show.

@@ -54,6 +54,7 @@ const E2eCase DosSystemRows[] = {
      .DosResidents = {"BREAK"}},
 
     // COUNTRY: 6520h maps 84h to 8Eh, and the switch character is '-'.
+    // 6520h is taken wherever DOS answers it.
     {.Name = "CountryRulesBeyondAsciiPreferredToAsciiMultiplex",
      .Tail = " -x\x84",
      .ExpectedOutput = BannerText,
@@ -66,11 +67,20 @@ const E2eCase DosSystemRows[] = {
      .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
      .ExpectedExitCode = 1,
      .DosResidents = {"COUNTRY"}},
+    // A DOS before 4.0 (NOCAP): 1213h, though it knows ASCII alone.
     {.Name = "AsciiMultiplexAloneStillUppercases",
      .Tail = " /iobase=340",
      .ExpectedOutput = BannerText + RelocationText("0340"),
      .ExpectedPorts = MoveTo340,
-     .DosResidents = {"UCTSR A"}},
+     .DosResidents = {"UCTSR A", "NOCAP"}},
+    // FreeDOS under code page 866: 84h is a capital, so only the small
+    // letters tell the services apart; 6520h knows them, 1213h does not.
+    {.Name = "CountryRulesOfCodePage866PreferredToAsciiMultiplex",
+     .Tail = " /\xA4\xA0\x84\xE0",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "\x84\x80\x84\x90"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"CP866"}},
     {.Name = "SwitchCharacterFromDos",
      .Tail = " -IOBASE=340",
      .ExpectedOutput = BannerText + RelocationText("0340"),

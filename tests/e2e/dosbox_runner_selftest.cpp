@@ -79,8 +79,9 @@ TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
 }
 
 TEST(DosboxPlatform, DosCheckPasses) {
-    const E2eResult result = RunInDosboxWith(
-        {.Name = "DosCheck"}, {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/DOSCHECK.COM"});
+    const E2eResult result =
+        RunInDosboxWith({.Name = "DosCheck", .Files = {{"EMPTY.TXT", ""}}},
+                        {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/DOSCHECK.COM"});
     EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(result.Output, "memcpy: ok\r\n"
                              "memmove to a lower address: ok\r\n"
@@ -92,7 +93,8 @@ TEST(DosboxPlatform, DosCheckPasses) {
                              "memcmp greater, bytes unsigned: ok\r\n"
                              "memcmp of nothing: ok\r\n"
                              "OpenForRead of a missing file: ok\r\n"
-                             "ReadHandle of a closed handle: ok\r\n");
+                             "ReadHandle of a closed handle: ok\r\n"
+                             "ReadHandle at the end: ok\r\n");
     EXPECT_EQ(result.ExitCode, 0);
 }
 
@@ -132,11 +134,21 @@ TEST_P(DosboxKwshift, MatchesExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Harness, DosboxKwshift,
     testing::Values(
-        // 84h has no uppercase form under DOSBox's rules, 8Eh only through UCTSR.
+        // 84h has no uppercase form under DOSBox's rules, 8Eh only through
+        // UCTSR, which is asked only where 6520h is not there (NOCAP).
         KwshiftRow{{.Name = "UppercaseThroughMultiplex",
                     .Tail = " /x\x84",
                     .ExpectedOutput = BannerText,
                     .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
+                    .ExpectedExitCode = 1,
+                    .LoadUppercaseTsr = true,
+                    .DosResidents = {"NOCAP"}},
+                   Memory::All},
+        // DOSBox answers 6520h, with ASCII rules: that is what counts.
+        KwshiftRow{{.Name = "CountryRulesAnsweredBeforeMultiplex",
+                    .Tail = " /x\x84",
+                    .ExpectedOutput = BannerText,
+                    .ExpectedError = ErrorReport("Illegal switch", "X\x84"),
                     .ExpectedExitCode = 1,
                     .LoadUppercaseTsr = true},
                    Memory::All},
@@ -150,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .Tail = " /iobase=320",
                     .ExpectedOutput = BannerText + RelocationText("0320"),
                     .ExpectedPorts = MoveTo320,
-                    .LoadUppercaseTsr = true},
+                    .LoadUppercaseTsr = true,
+                    .DosResidents = {"NOCAP"}},
                    Memory::All},
         KwshiftRow{{.Name = "OneParagraphShortOfTheFootprint",
                     .ExpectedError = "\r\nERROR: \aNot enough memory to run KWSHIFT.\r\n",

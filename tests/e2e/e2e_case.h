@@ -44,6 +44,7 @@ struct E2eCase {
     std::vector<std::string> ExpectedPorts;
     // DOSBox only: load a resident int 2Fh 1213h first that uppercases a-z and
     // 84h to 8Eh (DOSBox itself lacks 1213h and its country rules are ASCII).
+    // The program asks 1213h only where 6520h is not there: NOCAP takes it away.
     bool LoadUppercaseTsr = false;
     // DOSBox only: resident helpers from tests/dos, loaded in this order
     // before the program (after UCTSR), each as typed: "DOSVER 0200".

@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values("KWSHIFT needs an 80386 or later processor.", "KWSHIFT needs DOS 3.0 or later.",
                     "Not enough memory to run KWSHIFT.", "Illegal switch",
                     "Illegal character after switch name", "Switch value not in range",
-                    "Cannot open indirect file", "Aborted at a disk error.",
+                    "Cannot open indirect file", "Cannot read", "Too many nested indirect files",
+                    "Aborted at a disk error.",
                     "one of the following choices:", "has been temporarily relocated to",
                     "You must now run KWCONFIG and select manual "
                     "configuration"),
