@@ -27,7 +27,7 @@ set(Allowed386Mnemonics
 # Sets <report> to an instruction line's address and text when a 386 lacks
 # the instruction, else to "".
 function(JudgeFor386 line report)
-    # "     157:\tcalld  205 <_Z10RunUtilityv>"
+    # " 2e6:\tcalld  0x895"
     string(REGEX MATCH "^ *([0-9a-f]+):\t(.*)$" instruction "${line}")
     set(address ${CMAKE_MATCH_1})
     set(text "${CMAKE_MATCH_2}")

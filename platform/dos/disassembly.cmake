@@ -11,16 +11,25 @@ set(InstructionPrefixes
 # .startup and .text as 16-bit code, one per list element, and fails when there are none;
 # the further arguments go to objdump.
 function(DisassembleText elf result)
+    # Without symbols objdump decodes each section straight through, as the
+    # processor does: a label inside an instruction (start.asm's patched
+    # immediates) would split it in two.
+    set(unlabelled ${elf}.unlabelled)
+    execute_process(COMMAND ${OBJCOPY} --strip-all ${elf} ${unlabelled} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "objcopy failed on ${elf}")
+    endif()
     execute_process(
-        COMMAND ${OBJDUMP} -d -j .startup -j .text -M intel,i8086 ${ARGN} ${elf}
+        COMMAND ${OBJDUMP} -d -j .startup -j .text -M intel,i8086 ${ARGN} ${unlabelled}
         OUTPUT_VARIABLE disassembly
         RESULT_VARIABLE status)
+    file(REMOVE ${unlabelled})
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "objdump failed on ${elf}")
     endif()
     string(REPLACE ";" "\\;" disassembly "${disassembly}")
     string(REPLACE "\n" ";" lines "${disassembly}")
-    # "     157:\tcalld  205 <_Z10RunUtilityv>", with the bytes before a second tab
+    # " 2e6:\tcalld  0x895", with the bytes before a second tab
     list(FILTER lines INCLUDE REGEX "^ *[0-9a-f]+:\t")
     if(NOT lines)
         message(FATAL_ERROR "no instructions found in the .text of ${elf} (objdump ${ARGN})")

@@ -7,6 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 #         -P make-com.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/check-386.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/check-8086.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/symbols.cmake)
 
 get_filename_component(name ${COM} NAME)
 file(REMOVE ${COM} ${COM}.whole ${REPORT})
@@ -25,29 +26,20 @@ if(NOT status EQUAL 0)
 endif()
 
 # The linker script's and the stub's symbols, as addresses.
-execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "nm failed")
-endif()
-foreach(name ImageEnd BssStart BssEnd StackReserve StackTop FootprintEnd FootprintParagraphs
+foreach(symbol ImageEnd BssStart BssEnd StackReserve StackTop FootprintEnd FootprintParagraphs
         PackedStart PackedLength PackedLast PackedCopyEnd)
-    if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${name}\n")
-        message(FATAL_ERROR "symbol ${name} missing from ${ELF}")
-    endif()
-    math(EXPR ${name} "0x${CMAKE_MATCH_1}")
+    SymbolAddress(${ELF} ${symbol} ${symbol})
 endforeach()
 
 file(SIZE ${image} image_size)
 math(EXPR expected "${ImageEnd} - 0x100")
 if(NOT image_size EQUAL expected)
-    message(FATAL_ERROR "${name} is ${image_size} bytes, but the image ends at ${expected}")
+    get_filename_component(image_name ${image} NAME)
+    message(FATAL_ERROR "${image_name} is ${image_size} bytes, but the image ends at ${expected}")
 endif()
 
 set(packed "")
 if(DEFINED PACKER)
-    # Each word follows its move's opcode.
-    math(EXPR PackedLength "${PackedLength} + 1")
-    math(EXPR PackedLast "${PackedLast} + 1")
     execute_process(COMMAND ${PACKER} ${image} ${COM} ${PackedStart} ${PackedLength} ${PackedLast}
                         ${PackedCopyEnd}
                     RESULT_VARIABLE status)
@@ -92,10 +84,7 @@ if(name STREQUAL "KWSHIFT.COM")
     get_filename_component(directory ${COM} DIRECTORY)
     file(WRITE ${directory}/kwshift-footprint.txt "${FootprintParagraphs}\n")
     # And where things lie, for the rows that patch the image or check the stack.
-    if(NOT symbols MATCHES "([0-9a-f]+) [Dd] NormalHandle\n")
-        message(FATAL_ERROR "symbol NormalHandle missing from ${ELF}")
-    endif()
-    math(EXPR normal_handle "0x${CMAKE_MATCH_1}")
+    SymbolAddress(${ELF} NormalHandle normal_handle)
     file(WRITE ${directory}/kwshift-layout.txt
         "NormalHandle ${normal_handle}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\n")
 endif()

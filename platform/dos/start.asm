@@ -11,13 +11,16 @@
         extern  PackedStart, PackedCopyEnd
         extern  RunUtility              ; app/utility.h, C linkage
 
-DosVector       equ 21h
-DosPrintString  equ 09h
-DosSetVector    equ 25h
+; int 21h: the function in AH and the subfunction, where there is one, in AL.
+DosPrintString  equ 0900h
+DosSetVector    equ 2500h
 DosGetVersion   equ 3000h
-DosWriteHandle  equ 40h
-DosTerminate    equ 4Ch
-OldTerminate    equ 20h                 ; DOS 1.x has no 4Ch
+DosWriteHandle  equ 4000h
+DosTerminate    equ 4C00h
+DosVector       equ 21h
+TerminateVector equ 20h                 ; DOS 1.x has no 4Ch
+VideoVector     equ 10h
+MultiplexVector equ 2Fh
 BreakVector     equ 23h
 CriticalVector  equ 24h
 CriticalFail    equ 3
@@ -47,9 +50,9 @@ Start:
         jnz     Version2
         ; No handles and no exit code on DOS 1.x: the prefix, the text and
         ; its '$' are one string.
-        mov     ah, DosPrintString
+        mov     ah, DosPrintString >> 8
         int     DosVector
-        int     OldTerminate
+        int     TerminateVector
 Version2:
         ; DX = RefusalPrefix, which the version text follows: one write.
         mov     cx, RefusalPrefixLength + VersionTextLength
@@ -73,11 +76,11 @@ WriteRefusal:
 ; Also int 23h (Ctrl-C, Ctrl-Break, "Abort") and an int 24h that may not fail:
 ; a program stopped half-way has failed.
 ExitFailure:
-        mov     ax, (DosTerminate << 8) | FailureExitCode
+        mov     ax, DosTerminate | FailureExitCode
         int     DosVector
 
 WriteError:
-        mov     ah, DosWriteHandle
+        mov     ah, DosWriteHandle >> 8
         mov     bx, ErrorHandle
         int     DosVector
         ret
@@ -144,12 +147,12 @@ Memory:
         ; moves up to end at PackedCopyEnd, clear of the stack DOS gave us, and
         ; unpacks from there into place. A length of 0: the image is whole.
         ; The packer writes the stream's length and the address of its last
-        ; byte into these two moves (the word after each opcode).
-PackedLength:
+        ; byte into these two moves' immediates.
         mov     cx, strict word 0
+PackedLength equ $ - 2
         jcxz    Unpacked
-PackedLast:
         mov     si, strict word 0
+PackedLast equ $ - 2
         mov     di, PackedCopyEnd - 1
         std
         rep     movsb
@@ -194,7 +197,7 @@ Unpacked:
         ; the block is smaller); the compiled code addresses it through ESP.
         mov     esp, StackTop
         mov     dx, ExitFailure
-        mov     ax, (DosSetVector << 8) | BreakVector
+        mov     ax, DosSetVector | BreakVector
         int     DosVector
         mov     dx, CriticalError
         mov     al, CriticalVector
@@ -215,12 +218,12 @@ Unpacked:
 MultiplexGate:
         pushad
         push    cx
-        int     2Fh
+        int     MultiplexVector
         pop     cx
         jmp     short KeepAx
 VideoGate:
         pushad
-        int     10h
+        int     VideoVector
         jmp     short KeepAx
 DosGate:
         pushad
