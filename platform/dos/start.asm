@@ -208,9 +208,13 @@ Unpacked:
 ; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
 ; program nothing above the 16-bit registers, and a video BIOS or resident
 ; program may change any register: each gate gives back the flags and the
-; registers it answers in (AX for all; BX, CX and DX from DOS) and everything
-; else, upper halves included, as it was.
+; registers its callers read (AX for all, DX from DOS) and everything else,
+; upper halves included, as it was.
         section .text.gates progbits alloc exec nowrite align=1
+
+; Where PUSHAD leaves each register, from SP up: EDI ESI EBP ESP EBX EDX ECX EAX.
+PushadDx        equ 20
+PushadAx        equ 28
 
         global  DosGate, VideoGate, MultiplexGate
 
@@ -229,12 +233,12 @@ DosGate:
         pushad
         int     DosVector
         mov     bp, sp
-        mov     [bp + 16], bx
-        mov     [bp + 20], dx
-        mov     [bp + 24], cx
+        mov     [bp + PushadDx], dx
+        jmp     short SetAx
 KeepAx:
         mov     bp, sp
-        mov     [bp + 28], ax
+SetAx:
+        mov     [bp + PushadAx], ax
         popad
         ret
 
