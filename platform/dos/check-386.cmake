@@ -1,6 +1,6 @@
 # Fails when code holds an instruction that a 386 does not have. The code is
-# disassembled as 16-bit code, section by section (.text only, so data is never
-# read as instructions), and every mnemonic must be on the allowlist below:
+# disassembled as 16-bit code, section by section (the code sections only, so data is
+# never read as instructions), and every mnemonic must be on the allowlist below:
 # the integer instructions of the 8086, 80186, 80286 and 80386. An allowlist
 # also rejects what was never thought of (cmov, bswap, cpuid, x87, SSE, "(bad)").
 
@@ -46,7 +46,7 @@ function(JudgeFor386 line report)
     set(${report} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Sets <result> to the offending lines of <elf>'s .text, one per list element,
+# Sets <result> to the offending lines of <elf>'s code sections, one per list element,
 # and <instructions> to the number of instructions read.
 macro(FindPost386Instructions elf result instructions)
     FindRejected(${elf} JudgeFor386 ${result} ${instructions} --no-show-raw-insn)

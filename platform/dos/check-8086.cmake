@@ -99,6 +99,8 @@ endfunction()
 function(FindInstructionsAfter elf processor from to low high result instructions)
     math(EXPR start "${from}" OUTPUT_FORMAT HEXADECIMAL)
     math(EXPR stop "${to}" OUTPUT_FORMAT HEXADECIMAL)
+    # The stub alone: the image's code is linked at the same addresses.
+    set(CodeSections .startup)
     set(allowed ${Allowed8086Mnemonics})
     if(processor STREQUAL "286")
         list(APPEND allowed ${Added286Mnemonics})

@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
-# Run at build time: checks the ELF's code, writes the flat .COM image and
-# reports its size and memory footprint.
+# Run at build time: checks the ELF's code, writes the .COM file and reports
+# its size and memory footprint.
 #   cmake -DELF=... -DCOM=... -DOBJDUMP=... -DOBJCOPY=... -DNM=... [-DREPORT=file]
-#         [-DPACKER=pack: KWSHIFT.COM packed, the whole image beside it as COM.whole]
+#         [-DPACKER=pack: KWSHIFT.COM packed, the file as linked beside it as COM.whole]
 #         [-DCOM_BUDGET=bytes -DFOOTPRINT_BUDGET=bytes -DBUDGET_FILE=where they are set]
 #         -P make-com.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/check-386.cmake)
@@ -14,46 +14,62 @@ file(REMOVE ${COM} ${COM}.whole ${REPORT})
 Check386Code(${ELF})
 CheckProcessorCheck(${ELF})
 
-# The image as linked, stored whole; with PACKER it is packed afterwards.
-set(image ${COM})
+# The file as linked: the stub, the image stored whole and the unpacker, which
+# runs as it is; with PACKER it is packed afterwards (README.md in this folder).
+set(whole ${COM})
 if(DEFINED PACKER)
-    set(image ${COM}.whole)
+    set(whole ${COM}.whole)
 endif()
-execute_process(COMMAND ${OBJCOPY} -O binary -j .startup -j .refusals -j .text -j .rodata -j .data ${ELF} ${image}
+execute_process(COMMAND ${OBJCOPY} -O binary -j .startup -j .refusals -j .text -j .rodata -j .data -j .unpack
+                        ${ELF} ${whole}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "objcopy failed")
 endif()
 
-# The linker script's and the stub's symbols, as addresses.
-foreach(symbol ImageEnd BssStart BssEnd StackReserve StackTop FootprintEnd FootprintParagraphs
-        PackedStart PackedLength PackedLast PackedCopyEnd)
+# The linker script's and the stub's symbols, as addresses: what the packer
+# needs to lay out the file and to prove the start-up, and the figures.
+set(packer_symbols ImageStart StubEnd ImageEnd BssStart BssEnd StackTop FootprintEnd InterruptRoom
+    PackedCopyEnd UnpackerStart UnpackerSize WholeCopyLength CopyLength)
+foreach(symbol ${packer_symbols} ImageSize FileEnd StackReserve FootprintParagraphs)
     SymbolAddress(${ELF} ${symbol} ${symbol})
 endforeach()
 
-file(SIZE ${image} image_size)
-math(EXPR expected "${ImageEnd} - 0x100")
-if(NOT image_size EQUAL expected)
-    get_filename_component(image_name ${image} NAME)
-    message(FATAL_ERROR "${image_name} is ${image_size} bytes, but the image ends at ${expected}")
+file(SIZE ${whole} whole_size)
+math(EXPR expected "${FileEnd} - 0x100")
+if(NOT whole_size EQUAL expected)
+    get_filename_component(whole_name ${whole} NAME)
+    message(FATAL_ERROR "${whole_name} is ${whole_size} bytes, but the linked file ends at ${expected}")
 endif()
 
 set(packed "")
 if(DEFINED PACKER)
-    execute_process(COMMAND ${PACKER} ${image} ${COM} ${PackedStart} ${PackedLength} ${PackedLast}
-                        ${PackedCopyEnd}
-                    RESULT_VARIABLE status)
+    set(arguments "")
+    foreach(symbol ${packer_symbols})
+        list(APPEND arguments ${symbol}=${${symbol}})
+    endforeach()
+    execute_process(COMMAND ${PACKER} ${whole} ${COM} ${arguments} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         file(REMOVE ${COM})
-        message(FATAL_ERROR "packing ${name} failed")
+        message(FATAL_ERROR "packing ${whole} into ${name} failed")
     endif()
-    set(packed ", packed from ${image_size}")
+    set(packed ", packed from ${whole_size}")
+endif()
+
+# The memory check also covers the file DOS loads before it runs.
+file(SIZE ${COM} size)
+math(EXPR end "0x100 + ${size}")
+if(end GREATER FootprintEnd)
+    file(REMOVE ${COM})
+    message(FATAL_ERROR "${COM} ends at ${end}, past the footprint's end at ${FootprintEnd}")
 endif()
 
 file(SIZE ${COM} size)
 math(EXPR bss "${BssEnd} - ${ImageEnd}")
 math(EXPR footprint "${FootprintEnd} - 0x100")
-set(report "${name}: ${size} bytes${packed}; memory footprint ${footprint} bytes (image ${image_size} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
+# Longer than StackReserve where the start-up needs it (kwshift.ld).
+math(EXPR reserve "${StackTop} - ${BssEnd}")
+set(report "${name}: ${size} bytes${packed}; memory footprint ${footprint} bytes (image ${ImageSize} + bss ${bss} + stack reserve ${reserve}), plus the 256-byte PSP")
 # With REPORT, the build's always-run step prints the file.
 if(DEFINED REPORT)
     file(WRITE ${REPORT} "${report}\n")
@@ -85,6 +101,8 @@ if(name STREQUAL "KWSHIFT.COM")
     file(WRITE ${directory}/kwshift-footprint.txt "${FootprintParagraphs}\n")
     # And where things lie, for the rows that patch the image or check the stack.
     SymbolAddress(${ELF} NormalHandle normal_handle)
+    # The image starts in KWSHIFT.COM.whole where the stub ends.
+    math(EXPR image_in_whole "${StubEnd} - 0x100")
     file(WRITE ${directory}/kwshift-layout.txt
-        "NormalHandle ${normal_handle}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\n")
+        "NormalHandle ${normal_handle}\nImageInWhole ${image_in_whole}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\n")
 endif()

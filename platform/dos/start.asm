@@ -1,14 +1,18 @@
 ; Start-up of KWSHIFT.COM. DOS enters at offset 100h with CS = DS = ES = SS =
 ; the program segment prefix and SP at the top of the memory it gave us (or
 ; at FFFEh, as DOSBox does, whatever the block's size).
-; In order: the DOS version, the processor, the memory, the unpacking, .bss,
-; the stack, the break and critical-error handlers, the entry.
+; The file is this stub, the image (packed), then the unpacker; README.md in
+; this folder maps it from load to run. The stub checks the DOS version, the
+; processor and the memory, and moves what follows it up; the unpacker unpacks
+; the image into place at 100h, over the stub, zeroes .bss, moves the stack and
+; sets the break and critical-error handlers, and jumps to the entry. Only the
+; image stays: the handlers and the gates are in it.
 ; RunUtility takes no arguments, so the jump to it is the same under any -mregparm.
 
         bits    16
 
-        extern  BssStart, BssSize, StackTop, FootprintParagraphs
-        extern  PackedStart, PackedCopyEnd
+        extern  ImageStart, ImageSize, StubEnd, BssStart, BssSize, StackTop
+        extern  FootprintParagraphs, PackedCopyEnd, WholeCopyLength
         extern  RunUtility              ; app/utility.h, C linkage
 
 ; int 21h: the function in AH and the subfunction, where there is one, in AL.
@@ -34,7 +38,7 @@ PspMemoryEnd    equ 02h                 ; segment just past our memory
 
         section .startup progbits alloc exec nowrite align=1
 
-        global  Start, Start286, Start386, PackedLength, PackedLast
+        global  Start, Start286, Start386, CopyLength
 
 ; From Start up to Start286 only 8086 instructions: the version check, the
 ; 8086/80186 test and every refusal run here.
@@ -73,9 +77,6 @@ Refuse:
         pop     cx
 WriteRefusal:
         call    WriteError
-; Also int 23h (Ctrl-C, Ctrl-Break, "Abort") and an int 24h that may not fail:
-; a program stopped half-way has failed.
-ExitFailure:
         mov     ax, DosTerminate | FailureExitCode
         int     DosVector
 
@@ -84,18 +85,6 @@ WriteError:
         mov     bx, ErrorHandle
         int     DosVector
         ret
-
-; The failing call returns an error and the program goes its normal way.
-CriticalError:
-        test    ah, FailAllowed
-        jz      .CannotFail
-        mov     al, CriticalFail
-        iret
-.CannotFail:
-        ; Inside int 24h DOS takes no exit call: drop its return and the
-        ; caller's registers it saved, which leaves us at the caller's int 21h.
-        add     sp, CriticalFrameSize
-        jmp     short ExitFailure
 
 Version3:
         ; The 8086 and 80186 keep FLAGS bits 12-15 set: try to clear them.
@@ -132,8 +121,8 @@ Start286:
 
         cpu     386
 Start386:
-        ; The image, .bss and the stack reserve must fit in the memory DOS
-        ; gave us (its end is in the PSP).
+        ; The image, .bss and the stack reserve, which also hold the file,
+        ; must fit in the memory DOS gave us (its end is in the PSP).
         mov     ax, cs
         add     ax, FootprintParagraphs
         cmp     ax, [PspMemoryEnd]
@@ -142,25 +131,38 @@ Start386:
         mov     cx, MemoryTextLength
         jmp     Refuse
 Memory:
-        cld
-        ; The image past PackedStart is stored packed (pack/lz.h). Its stream
-        ; moves up to end at PackedCopyEnd, clear of the stack DOS gave us, and
-        ; unpacks from there into place. A length of 0: the image is whole.
-        ; The packer writes the stream's length and the address of its last
-        ; byte into these two moves' immediates.
-        mov     cx, strict word 0
-PackedLength equ $ - 2
-        jcxz    Unpacked
-        mov     si, strict word 0
-PackedLast equ $ - 2
+        ; What follows the stub in the file, the packed image and the
+        ; unpacker, moves up to end at PackedCopyEnd, below the room that
+        ; interrupts take on the stack DOS gave us at the top of our block.
+        ; The unpacker is linked where it lands. The packer writes into this
+        ; immediate the number of bytes to move; as linked it is
+        ; WholeCopyLength, the image stored whole and the unpacker.
+        mov     bx, strict word WholeCopyLength
+CopyLength equ $ - 2
+        lea     si, [bx + StubEnd - 1]
         mov     di, PackedCopyEnd - 1
+        mov     cx, bx
         std
         rep     movsb
         cld
-        ; SI is just below PackedStart, DI just below the stream.
-        xchg    si, di
-        inc     si
-        inc     di
+        jmp     Unpack
+
+; Runs where the stub moved it, in the stack reserve above .bss and below the
+; interrupt room under StackTop: nothing it writes, nor the stack it moves to,
+; reaches it. BX: the number of bytes moved; DI: just below them.
+        section .unpack progbits alloc exec nowrite align=1
+
+Unpack:
+        lea     si, [di + 1]
+        mov     di, ImageStart
+        cmp     bx, WholeCopyLength
+        jne     .Packed
+        ; As linked, without the packer, the image moves down into place.
+        mov     cx, ImageSize
+        rep     movsb
+        jmp     short Unpacked
+.Packed:
+        ; The stream (pack/lz.h) unpacks forward, ahead of what it writes.
         xor     dx, dx                  ; DL: the flags left, a marker bit above them
 NextItem:
         shr     dl, 1
@@ -205,6 +207,27 @@ Unpacked:
         ; RunUtility ends the program itself (app/utility.h): no return address.
         jmp     RunUtility
 
+; The handlers DOS calls while the program runs, in the image.
+        section .text.handlers progbits alloc exec nowrite align=1
+
+; int 23h (Ctrl-C, Ctrl-Break, "Abort") and an int 24h that may not fail: a
+; program stopped half-way has failed.
+ExitFailure:
+        mov     ax, DosTerminate | FailureExitCode
+        int     DosVector
+
+; The failing call returns an error and the program goes its normal way.
+CriticalError:
+        test    ah, FailAllowed
+        jz      .CannotFail
+        mov     al, CriticalFail
+        iret
+.CannotFail:
+        ; Inside int 24h DOS takes no exit call: drop its return and the
+        ; caller's registers it saved, which leaves us at the caller's int 21h.
+        add     sp, CriticalFrameSize
+        jmp     short ExitFailure
+
 ; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
 ; program nothing above the 16-bit registers, and a video BIOS or resident
 ; program may change any register: each gate gives back the flags and the
@@ -244,7 +267,7 @@ SetAx:
 
         section .note.GNU-stack noalloc noexec nowrite progbits
 
-; The refusals' texts are written before the image is unpacked.
+; The refusals' texts, shown before the image is unpacked.
         section .refusals progbits alloc noexec nowrite align=1
 
 RefusalPrefix:
