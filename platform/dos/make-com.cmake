@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# Run at build time: checks the ELF's code, writes the .COM file and reports
-# its size and memory footprint.
+# Run at build time: checks the ELF's code, writes the .COM file, padded to
+# whole paragraphs, and reports its size and memory footprint.
 #   cmake -DELF=... -DCOM=... -DOBJDUMP=... -DOBJCOPY=... -DNM=... [-DREPORT=file]
 #         [-DPACKER=pack: KWSHIFT.COM packed, the file as linked beside it as COM.whole]
 #         [-DCOM_BUDGET=bytes -DFOOTPRINT_BUDGET=bytes -DBUDGET_FILE=where they are set]
@@ -56,13 +56,23 @@ if(DEFINED PACKER)
     set(packed ", packed from ${whole_size}")
 endif()
 
-# The memory check also covers the file DOS loads before it runs.
-file(SIZE ${COM} size)
-math(EXPR end "0x100 + ${size}")
-if(end GREATER FootprintEnd)
-    file(REMOVE ${COM})
-    message(FATAL_ERROR "${COM} ends at ${end}, past the footprint's end at ${FootprintEnd}")
-endif()
+# Zeros to a whole paragraph: FreeDOS's loader rounds the size down, overrunning a tight block.
+set(files ${COM} ${whole})
+list(REMOVE_DUPLICATES files)
+foreach(file IN LISTS files)
+    file(SIZE ${file} unpadded)
+    math(EXPR padded "(${unpadded} + 15) / 16 * 16")
+    execute_process(COMMAND ${OBJCOPY} -I binary -O binary --pad-to=${padded} ${file} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "objcopy failed to pad ${file}")
+    endif()
+    # The memory check then also covers the file DOS loads before it runs.
+    math(EXPR end "0x100 + ${padded}")
+    if(end GREATER FootprintEnd)
+        file(REMOVE ${COM})
+        message(FATAL_ERROR "${file} ends at ${end}, past the footprint's end at ${FootprintEnd}")
+    endif()
+endforeach()
 
 file(SIZE ${COM} size)
 math(EXPR bss "${BssEnd} - ${ImageEnd}")
