@@ -131,8 +131,8 @@ TEST(DosboxTeletype, NormalChannelOnTheBiosReachesTheScreen) {
         << "kwshift-layout.txt: build the dos preset";
     DosboxOptions options;
     options.ProgramPath = KWSHIFT_COM_PATH ".whole";
-    options.Patches = {
-        {layout.at("ImageInWhole") + layout.at("NormalHandle") - ComOrigin, std::string(2, '\xFF')}};
+    options.Patches = {{layout.at("ImageInWhole") + layout.at("NormalHandle") - ComOrigin,
+                        std::string(2, '\xFF')}};
     const E2eResult result =
         RunInDosboxWith({.Name = "Teletype", .DosResidents = {"RECORD"}}, options);
     EXPECT_EQ(result.HarnessError, "");

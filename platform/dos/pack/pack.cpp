@@ -140,8 +140,8 @@ void ProveStartUp(const std::vector<uint8_t>& packed, const std::vector<uint8_t>
             "the unpacker is not at the end of what the stub moves");
 
     // The unpacker may neither read nor write its own bytes.
-    const long written = UnpackInPlace(std::span(memory).first(at.UnpackerStart), movedTo,
-                                       at.ImageStart);
+    const long written =
+        UnpackInPlace(std::span(memory).first(at.UnpackerStart), movedTo, at.ImageStart);
     const size_t imageSize = at.ImageEnd - at.ImageStart;
     const auto image = whole.begin() + static_cast<long>(at.StubEnd - Origin);
     Require(written == static_cast<long>(imageSize) &&
@@ -167,8 +167,7 @@ int main(int argc, char** argv) {
 
     const size_t stubSize = at.StubEnd - Origin;
     const size_t imageSize = at.ImageEnd - at.ImageStart;
-    const std::vector<uint8_t> stream =
-        Pack(std::span(whole).subspan(stubSize, imageSize));
+    const std::vector<uint8_t> stream = Pack(std::span(whole).subspan(stubSize, imageSize));
     // The unpacker takes a stream of the image's length for the image stored whole.
     if (stream.size() >= imageSize) {
         Fail("packing does not make the image smaller");
