@@ -1,5 +1,5 @@
 # Fails when code holds an instruction that a 386 does not have. The code is
-# disassembled as 16-bit code, section by section (.startup and .text only, so
+# disassembled as 16-bit code, section by section (the code sections only, so
 # data is never read as instructions), and every mnemonic must be on the
 # allowlist: the integer instructions of the 8086, 80186, 80286 and 80386
 # (disassembly.cmake). An allowlist also rejects what was never thought of
@@ -13,7 +13,7 @@ set(Allowed386Mnemonics ${Mnemonics8086} ${Added286Mnemonics} ${Added386Mnemonic
 # Sets <report> to an instruction line's address and text when a 386 lacks
 # the instruction, else to "".
 function(JudgeFor386 line report)
-    # "  6a:\tcalld  5e <.Near>", of check-386-sample.asm
+    # " 2e6:\tcalld  0x895"
     string(REGEX MATCH "^ *([0-9a-f]+):\t(.*)$" instruction "${line}")
     set(address ${CMAKE_MATCH_1})
     set(text "${CMAKE_MATCH_2}")
@@ -32,8 +32,8 @@ function(JudgeFor386 line report)
     set(${report} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Sets <result> to the offending lines of <elf>'s .startup and .text, one per
-# list element, and <instructions> to the number of instructions read.
+# Sets <result> to the offending lines of <elf>'s code sections, one per list element,
+# and <instructions> to the number of instructions read.
 macro(FindPost386Instructions elf result instructions)
     FindRejected(${elf} JudgeFor386 ${result} ${instructions} --no-show-raw-insn)
 endmacro()

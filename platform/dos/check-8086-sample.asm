@@ -4,7 +4,7 @@
 ; is one their processor lacks (or a jump the check cannot follow), and the
 ; check must report each one.
         bits    16
-        section .text
+        section .startup
         global  Start, Start286, Start386
 
 %ifndef LATER

@@ -8,6 +8,7 @@
 
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 include(${CMAKE_CURRENT_LIST_DIR}/disassembly.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/symbols.cmake)
 
 # 8086 prefixes: segment overrides, LOCK, REPNE, REP.
 set(Prefixes8086 26 2e 36 3e f0 f2 f3)
@@ -24,25 +25,12 @@ set(TwoByteOpcodes286 00 01 02 03 06)
 set(Jumps call jmp ja jae jb jbe jcxz je jg jge jl jle jne jno jnp jns jo jp js loop loope
     loopne)
 
-# Hexadecimal address of <symbol> in <elf>.
-function(SymbolAddress elf symbol result)
-    execute_process(COMMAND ${NM} ${elf} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "nm failed on ${elf}")
-    endif()
-    if(NOT symbols MATCHES "([0-9a-f]+) [A-Za-z] ${symbol}\n")
-        message(FATAL_ERROR "symbol ${symbol} missing from ${elf}")
-    endif()
-    math(EXPR address "0x${CMAKE_MATCH_1}")
-    set(${result} ${address} PARENT_SCOPE)
-endfunction()
-
 # Sets <report> to an instruction line's address, text and why, when the part
 # of the processor check read may not run the instruction, else to "". Sees
 # FindInstructionsAfter's processor, allowed, low and high.
 function(JudgeProcessorCheckLine line report)
     set(${report} "" PARENT_SCOPE)
-    # "   7:\t73 26        \tjae    2f <Start.Three>", of check-8086-sample.asm
+    # " 107:\t73 42                \tjae    0x14b"
     if(NOT line MATCHES "^ *([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$")
         return()
     endif()
@@ -80,7 +68,7 @@ function(JudgeProcessorCheckLine line report)
         set(why "not a ${processor} instruction")
     endif()
     if(why STREQUAL "" AND mnemonic IN_LIST Jumps)
-        if(NOT text MATCHES "^[a-z]+ +([0-9a-f]+)( <[^>]*>)?$")
+        if(NOT text MATCHES "^[a-z]+ +0x([0-9a-f]+)$")
             set(why "an indirect or far jump")
         else()
             math(EXPR target "0x${CMAKE_MATCH_1}")
@@ -100,6 +88,8 @@ endfunction()
 function(FindInstructionsAfter elf processor from to low high result instructions)
     math(EXPR start "${from}" OUTPUT_FORMAT HEXADECIMAL)
     math(EXPR stop "${to}" OUTPUT_FORMAT HEXADECIMAL)
+    # The stub alone: the image's code is linked at the same addresses.
+    set(CodeSections .startup)
     set(allowed ${Mnemonics8086})
     if(processor STREQUAL "286")
         list(APPEND allowed ${Added286Mnemonics})

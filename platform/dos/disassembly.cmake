@@ -1,7 +1,7 @@
 # What the two instruction checks share: the mnemonics of each processor,
-# objdump's 16-bit listing of an ELF's code (.startup and .text), the loop over
-# its instructions, an instruction's mnemonic, the failure that shows what a
-# check found, and the proof of a check on its sample.
+# objdump's 16-bit listing of an ELF's code sections, the loop over its
+# instructions, an instruction's mnemonic, the failure that shows what a check
+# found, and the proof of a check on its sample.
 include_guard(GLOBAL)
 
 # The integer instructions of the 8086, as objdump names them.
@@ -27,30 +27,46 @@ set(Added386Mnemonics
 set(InstructionPrefixes
     rep repz repnz repe repne lock data32 addr32 data16 addr16 cs ds es ss fs gs)
 
+# The sections that hold code: the start-up stub, the image's code and the
+# unpacker. A caller may set CodeSections to fewer.
+set(CodeSections .startup .text .unpack)
+
 # Sets <result> to the instruction lines of objdump's disassembly of <elf>'s
-# .startup and .text as 16-bit code, one per list element, and fails when there are none;
+# CodeSections as 16-bit code, one per list element, and fails when there are none;
 # the further arguments go to objdump.
 function(DisassembleText elf result)
+    # Without symbols objdump decodes each section straight through, as the
+    # processor does: a label inside an instruction (start.asm's patched
+    # immediates) would split it in two.
+    set(unlabelled ${elf}.unlabelled)
+    set(sections "")
+    foreach(section IN LISTS CodeSections)
+        list(APPEND sections -j ${section})
+    endforeach()
+    execute_process(COMMAND ${OBJCOPY} --strip-all ${elf} ${unlabelled} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "objcopy failed on ${elf}")
+    endif()
     execute_process(
-        COMMAND ${OBJDUMP} -d -j .startup -j .text -M intel,i8086 ${ARGN} ${elf}
+        COMMAND ${OBJDUMP} -d ${sections} -M intel,i8086 ${ARGN} ${unlabelled}
         OUTPUT_VARIABLE disassembly
         RESULT_VARIABLE status)
+    file(REMOVE ${unlabelled})
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "objdump failed on ${elf}")
     endif()
     string(REPLACE ";" "\\;" disassembly "${disassembly}")
     string(REPLACE "\n" ";" lines "${disassembly}")
-    # "  6a:\tcalld  5e <.Near>" (of check-386-sample.asm), with the bytes
-    # before a second tab when they are shown
+    # " 2e6:\tcalld  0x895", with the bytes before a second tab
     list(FILTER lines INCLUDE REGEX "^ *[0-9a-f]+:\t")
     if(NOT lines)
-        message(FATAL_ERROR "no instructions found in the .startup and .text of ${elf} (objdump ${ARGN})")
+        message(FATAL_ERROR "no instructions found in ${CodeSections} of ${elf} (objdump ${ARGN})")
     endif()
     set(${result} "${lines}" PARENT_SCOPE)
 endfunction()
 
 # Sets <result> to the reports of what <judge> rejects among the instructions
-# of <elf>'s .startup and .text, one per list element, and <instructions> to the number
+# of <elf>'s CodeSections, one per list element, and <instructions> to the number
 # read; the further arguments go to objdump. <judge>(line report) sets <report>
 # for an instruction line it rejects, else to "", and sees the caller's variables.
 function(FindRejected elf judge result instructions)

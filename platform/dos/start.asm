@@ -1,24 +1,32 @@
 ; Start-up of KWSHIFT.COM. DOS enters at offset 100h with CS = DS = ES = SS =
 ; the program segment prefix and SP at the top of the memory it gave us (or
 ; at FFFEh, as DOSBox does, whatever the block's size).
-; In order: the DOS version, the processor, the memory, the unpacking, .bss,
-; the stack, the break and critical-error handlers, the entry.
+; The file is this stub, the image (packed), then the unpacker; README.md in
+; this folder maps it from load to run. The stub checks the DOS version, the
+; processor and the memory, and moves what follows it up; the unpacker unpacks
+; the image into place at 100h, over the stub, zeroes .bss, moves the stack and
+; sets the break and critical-error handlers, and jumps to the entry. Only the
+; image stays: the handlers and the gates are in it.
 ; RunUtility takes no arguments, so the jump to it is the same under any -mregparm.
 
         bits    16
 
-        extern  BssStart, BssSize, StackTop, FootprintParagraphs
-        extern  PackedStart, PackedCopyEnd
+        extern  ImageStart, ImageSize, StubEnd, BssStart, BssSize, StackTop
+        extern  FootprintParagraphs, PackedCopyEnd, WholeCopyLength
         extern  RunUtility              ; app/utility.h, C linkage
 
-DosVector       equ 21h
-DosPrintString  equ 09h
-DosSetVector    equ 25h
+; int 21h: the function in AH and the subfunction, where there is one, in AL.
+DosPrintString  equ 0900h
+DosSetVector    equ 2500h
 DosGetVersion   equ 3000h
-DosWriteHandle  equ 40h
-DosTerminate    equ 4Ch
-OldTerminate    equ 20h                 ; DOS 1.x has no 4Ch
+DosWriteHandle  equ 4000h
+DosTerminate    equ 4C00h
+DosVector       equ 21h
+TerminateVector equ 20h                 ; DOS 1.x has no 4Ch
+VideoVector     equ 10h
+MultiplexVector equ 2Fh
 BreakVector     equ 23h
+CriticalVector  equ 24h
 ErrorHandle     equ 2
 FailureExitCode equ 1
 HighFlagBits    equ 0F000h              ; FLAGS bits 12-15
@@ -27,7 +35,7 @@ PspMemoryEnd    equ 02h                 ; segment just past our memory
 
         section .startup progbits alloc exec nowrite align=1
 
-        global  Start, Start286, Start386, PackedLength, PackedLast
+        global  Start, Start286, Start386, CopyLength
 
 ; From Start up to Start286 only 8086 instructions: the version check, the
 ; 8086/80186 test and every refusal run here.
@@ -43,9 +51,9 @@ Start:
         jnz     Version2
         ; No handles and no exit code on DOS 1.x: the prefix, the text and
         ; its '$' are one string.
-        mov     ah, DosPrintString
+        mov     ah, DosPrintString >> 8
         int     DosVector
-        int     OldTerminate
+        int     TerminateVector
 Version2:
         ; DX = RefusalPrefix, which the version text follows: one write.
         mov     cx, RefusalPrefixLength + VersionTextLength
@@ -66,14 +74,11 @@ Refuse:
         pop     cx
 WriteRefusal:
         call    WriteError
-; Also int 23h (Ctrl-C, Ctrl-Break, "Abort") and an int 24h that may not fail:
-; a program stopped half-way has failed.
-ExitFailure:
-        mov     ax, (DosTerminate << 8) | FailureExitCode
+        mov     ax, DosTerminate | FailureExitCode
         int     DosVector
 
 WriteError:
-        mov     ah, DosWriteHandle
+        mov     ah, DosWriteHandle >> 8
         mov     bx, ErrorHandle
         int     DosVector
         ret
@@ -113,8 +118,8 @@ Start286:
 
         cpu     386
 Start386:
-        ; The image, .bss and the stack reserve must fit in the memory DOS
-        ; gave us (its end is in the PSP).
+        ; The image, .bss and the stack reserve, which also hold the file,
+        ; must fit in the memory DOS gave us (its end is in the PSP).
         mov     ax, cs
         add     ax, FootprintParagraphs
         cmp     ax, [PspMemoryEnd]
@@ -123,25 +128,38 @@ Start386:
         mov     cx, MemoryTextLength
         jmp     Refuse
 Memory:
-        cld
-        ; The image past PackedStart is stored packed (pack/lz.h). Its stream
-        ; moves up to end at PackedCopyEnd, clear of the stack DOS gave us, and
-        ; unpacks from there into place. A length of 0: the image is whole.
-        ; The packer writes the stream's length and the address of its last
-        ; byte into these two moves (the word after each opcode).
-PackedLength:
-        mov     cx, strict word 0
-        jcxz    Unpacked
-PackedLast:
-        mov     si, strict word 0
+        ; What follows the stub in the file, the packed image and the
+        ; unpacker, moves up to end at PackedCopyEnd, below the room that
+        ; interrupts take on the stack DOS gave us at the top of our block.
+        ; The unpacker is linked where it lands. The packer writes into this
+        ; immediate the number of bytes to move; as linked it is
+        ; WholeCopyLength, the image stored whole and the unpacker.
+        mov     bx, strict word WholeCopyLength
+CopyLength equ $ - 2
+        lea     si, [bx + StubEnd - 1]
         mov     di, PackedCopyEnd - 1
+        mov     cx, bx
         std
         rep     movsb
         cld
-        ; SI is just below PackedStart, DI just below the stream.
-        xchg    si, di
-        inc     si
-        inc     di
+        jmp     Unpack
+
+; Runs where the stub moved it, in the stack reserve above .bss and below the
+; interrupt room under StackTop: nothing it writes, nor the stack it moves to,
+; reaches it. BX: the number of bytes moved; DI: just below them.
+        section .unpack progbits alloc exec nowrite align=1
+
+Unpack:
+        lea     si, [di + 1]
+        mov     di, ImageStart
+        cmp     bx, WholeCopyLength
+        jne     .Packed
+        ; As linked, without the packer, the image moves down into place.
+        mov     cx, ImageSize
+        rep     movsb
+        jmp     short Unpacked
+.Packed:
+        ; The stream (pack/lz.h) unpacks forward, ahead of what it writes.
         xor     dx, dx                  ; DL: the flags left, a marker bit above them
 NextItem:
         shr     dl, 1
@@ -178,7 +196,7 @@ Unpacked:
         ; the block is smaller); the compiled code addresses it through ESP.
         mov     esp, StackTop
         mov     dx, ExitFailure
-        mov     ax, (DosSetVector << 8) | BreakVector
+        mov     ax, DosSetVector | BreakVector
         int     DosVector
         ; int 24h: CriticalError, which asks the handler that was there.
         mov     dx, CriticalError
@@ -194,7 +212,6 @@ Unpacked:
 ; and Fail becomes Abort. Abort ends the program here with exit code 1.
         section .text.handlers progbits alloc exec nowrite align=1
 
-CriticalVector  equ 24h
 PspCriticalVector equ 12h              ; int 24h as it was when DOS started us
 AnswerRetry     equ 1
 AnswerFail      equ 3
@@ -235,13 +252,14 @@ CriticalError:
         pop     ds
         xor     cx, cx
         xchg    cx, [AbortLength]
-        jcxz    .Exit
+        jcxz    ExitFailure
         mov     dx, AbortText
         mov     bx, ErrorHandle
-        mov     ah, DosWriteHandle
+        mov     ah, DosWriteHandle >> 8
         int     DosVector
-.Exit:
-        mov     ax, (DosTerminate << 8) | FailureExitCode
+; Also int 23h (Ctrl-C, Ctrl-Break): a program stopped half-way has failed.
+ExitFailure:
+        mov     ax, DosTerminate | FailureExitCode
         int     DosVector
 
         section .rodata.handlers progbits alloc noexec nowrite align=1
@@ -258,9 +276,13 @@ AbortLength:
 ; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
 ; program nothing above the 16-bit registers, and a video BIOS or resident
 ; program may change any register: each gate gives back the flags and the
-; registers it answers in (AX for all; BX, CX and DX from DOS) and everything
-; else, upper halves included, as it was.
+; registers its callers read (AX for all, DX from DOS) and everything else,
+; upper halves included, as it was.
         section .text.gates progbits alloc exec nowrite align=1
+
+; Where PUSHAD leaves each register, from SP up: EDI ESI EBP ESP EBX EDX ECX EAX.
+PushadDx        equ 20
+PushadAx        equ 28
 
         global  DosGate, VideoGate, MultiplexGate
 
@@ -268,29 +290,29 @@ AbortLength:
 MultiplexGate:
         pushad
         push    cx
-        int     2Fh
+        int     MultiplexVector
         pop     cx
         jmp     short KeepAx
 VideoGate:
         pushad
-        int     10h
+        int     VideoVector
         jmp     short KeepAx
 DosGate:
         pushad
         int     DosVector
         mov     bp, sp
-        mov     [bp + 16], bx
-        mov     [bp + 20], dx
-        mov     [bp + 24], cx
+        mov     [bp + PushadDx], dx
+        jmp     short SetAx
 KeepAx:
         mov     bp, sp
-        mov     [bp + 28], ax
+SetAx:
+        mov     [bp + PushadAx], ax
         popad
         ret
 
         section .note.GNU-stack noalloc noexec nowrite progbits
 
-; The refusals' texts are written before the image is unpacked.
+; The refusals' texts, shown before the image is unpacked.
         section .refusals progbits alloc noexec nowrite align=1
 
 RefusalPrefix:

@@ -106,13 +106,16 @@ constexpr unsigned ComOrigin = 0x100;
 
 // The normal channel patched to FFFFh: the banner and the report reach the
 // screen through int 10h, and nothing reaches standard output. The patch goes
-// into the image as linked, stored whole: KWSHIFT.COM itself is packed.
+// into the file as linked, where the image is stored whole after the start-up
+// stub: KWSHIFT.COM itself is packed.
 TEST(DosboxTeletype, NormalChannelOnTheBiosReachesTheScreen) {
     const auto layout = Layout();
-    ASSERT_TRUE(layout.contains("NormalHandle")) << "kwshift-layout.txt: build the dos preset";
+    ASSERT_TRUE(layout.contains("NormalHandle") && layout.contains("ImageInWhole"))
+        << "kwshift-layout.txt: build the dos preset";
     DosboxOptions options;
     options.ProgramPath = KWSHIFT_COM_PATH ".whole";
-    options.Patches = {{layout.at("NormalHandle") - ComOrigin, std::string(2, '\xFF')}};
+    options.Patches = {{layout.at("ImageInWhole") + layout.at("NormalHandle") - ComOrigin,
+                        std::string(2, '\xFF')}};
     const E2eResult result =
         RunInDosboxWith({.Name = "Teletype", .DosResidents = {"RECORD"}}, options);
     EXPECT_EQ(result.HarnessError, "");

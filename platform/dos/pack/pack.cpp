@@ -1,10 +1,11 @@
-// Packs KWSHIFT.COM's image for start.asm to unpack, and proves that it
-// unpacks in place, in the memory the program is given, to the same bytes.
-//   pack IMAGE PACKED PACKED-START LENGTH-AT LAST-AT COPY-END
-// Addresses are offsets in the program's segment (the image starts at 100h):
-// the stream replaces the image from PACKED-START on; its length and the
-// address of its last byte go into the words at LENGTH-AT and LAST-AT, and
-// start.asm moves it up to end at COPY-END before it unpacks it.
+// Packs KWSHIFT.COM for start.asm to unpack, and proves, in a model of the
+// program's memory, that the start-up gives back the image.
+//   pack WHOLE PACKED NAME=ADDRESS...
+// WHOLE is the file as linked: the stub, the image stored whole, the unpacker.
+// PACKED gets the stub, the image's stream and the unpacker, with the number
+// of bytes the stub moves written into its immediate at CopyLength. The names
+// are kwshift.ld's and start.asm's symbols (platform/dos/README.md), offsets
+// in the program's segment, where the file starts at 100h.
 #include "platform/dos/pack/lz.h"
 
 #include <stdio.h>
@@ -12,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -24,16 +26,46 @@ constexpr size_t SegmentSize = 0x10000;
     exit(1);
 }
 
-size_t Address(const char* text) {
-    char* end = nullptr;
-    const unsigned long value = strtoul(text, &end, 0);
-    if (*text == '\0' || *end != '\0' || value < Origin || value >= SegmentSize) {
-        Fail(std::string("not an address in the program's segment: ") + text);
-    }
-    return value;
+std::string Hex(size_t value) {
+    char text[16];
+    snprintf(text, sizeof text, "%04zXh", value);
+    return text;
 }
 
-std::vector<uint8_t> ReadImage(const char* path) {
+// What make-com passes: each symbol start-up depends on.
+struct Layout {
+    size_t ImageStart, StubEnd, ImageEnd, BssStart, BssEnd, StackTop, FootprintEnd;
+    size_t InterruptRoom, PackedCopyEnd, UnpackerStart, UnpackerSize, WholeCopyLength, CopyLength;
+};
+
+Layout ReadLayout(int count, char** arguments) {
+    std::map<std::string, size_t> values;
+    for (int n = 0; n < count; ++n) {
+        const std::string argument = arguments[n];
+        const size_t equals = argument.find('=');
+        char* end = nullptr;
+        const unsigned long value =
+            equals == std::string::npos ? 0 : strtoul(argument.c_str() + equals + 1, &end, 0);
+        if (equals == std::string::npos || end == nullptr || *end != '\0' || value >= SegmentSize) {
+            Fail("not NAME=ADDRESS in the program's segment: " + argument);
+        }
+        values[argument.substr(0, equals)] = value;
+    }
+    auto take = [&values](const char* name) {
+        const auto found = values.find(name);
+        if (found == values.end()) {
+            Fail(std::string("no value for ") + name);
+        }
+        return found->second;
+    };
+    return {take("ImageStart"),    take("StubEnd"),       take("ImageEnd"),
+            take("BssStart"),      take("BssEnd"),        take("StackTop"),
+            take("FootprintEnd"),  take("InterruptRoom"), take("PackedCopyEnd"),
+            take("UnpackerStart"), take("UnpackerSize"),  take("WholeCopyLength"),
+            take("CopyLength")};
+}
+
+std::vector<uint8_t> ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Fail(std::string("cannot read ") + path);
@@ -41,60 +73,110 @@ std::vector<uint8_t> ReadImage(const char* path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void PutWord(std::vector<uint8_t>& image, size_t address, size_t value) {
-    image.at(address - Origin) = static_cast<uint8_t>(value);
-    image.at(address - Origin + 1) = static_cast<uint8_t>(value >> 8);
+// A word of the file at an address of the program's segment, as the stub reads it.
+size_t GetWord(const std::vector<uint8_t>& file, size_t address) {
+    return file.at(address - Origin) | static_cast<size_t>(file.at(address - Origin + 1)) << 8;
 }
 
-// What start.asm does with the packed file: a backward byte copy up to
-// COPY-END, then the unpacking; the result must be the image.
-void ProveUnpacking(const std::vector<uint8_t>& packed, const std::vector<uint8_t>& image,
-                    size_t packedStart, size_t copyEnd) {
-    const size_t length = packed.size() - (packedStart - Origin);
-    if (copyEnd - length < packedStart) {
-        Fail("the stream would move down, not up: COPY-END is too low");
+void PutWord(std::vector<uint8_t>& file, size_t address, size_t value) {
+    file.at(address - Origin) = static_cast<uint8_t>(value);
+    file.at(address - Origin + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+// The file as linked: its three parts where the layout says they are, and the
+// stub's immediate holding what the linker put there (else CopyLength is not
+// on the word the stub's move reads).
+void CheckWhole(const std::vector<uint8_t>& whole, const Layout& at) {
+    if (at.ImageStart != Origin || at.StubEnd < Origin || at.ImageEnd < at.ImageStart ||
+        whole.size() != at.StubEnd - Origin + (at.ImageEnd - at.ImageStart) + at.UnpackerSize) {
+        Fail("the file as linked is not the stub, the image and the unpacker");
     }
+    if (at.CopyLength < Origin || at.CopyLength + 2 > at.StubEnd) {
+        Fail("CopyLength " + Hex(at.CopyLength) + " is not a word of the stub");
+    }
+    const size_t linked = GetWord(whole, at.CopyLength);
+    if (linked != at.WholeCopyLength) {
+        Fail("the immediate at CopyLength (" + Hex(at.CopyLength) + ") holds " + Hex(linked) +
+             " as linked, not WholeCopyLength (" + Hex(at.WholeCopyLength) +
+             "): CopyLength must label the word the stub's move reads, which the linker sets");
+    }
+}
+
+// Fails with `what` unless `sound`.
+void Require(bool sound, const std::string& what) {
+    if (!sound) {
+        Fail(what);
+    }
+}
+
+// What start.asm does with PACKED, step by step, in the segment: the stub
+// reads its count at CopyLength, moves what follows it up to end at
+// PackedCopyEnd and jumps to the unpacker there, which unpacks the stream to
+// ImageStart, zeroes .bss and moves SP to StackTop before it jumps into the
+// image. Until then interrupts push below the SP DOS gave, at or above
+// FootprintEnd; after it, below StackTop.
+void ProveStartUp(const std::vector<uint8_t>& packed, const std::vector<uint8_t>& whole,
+                  const Layout& at) {
+    const size_t fileEnd = Origin + packed.size();
+    Require(fileEnd <= at.FootprintEnd, "the file does not fit in its footprint");
+    Require(at.PackedCopyEnd + at.InterruptRoom <= at.FootprintEnd,
+            "the stub moves the stream into the interrupt room under the stack DOS gave");
     std::vector<uint8_t> memory(SegmentSize, 0);
     std::copy(packed.begin(), packed.end(), memory.begin() + Origin);
-    for (size_t n = length; n-- > 0;) {
-        memory[copyEnd - length + n] = memory[packedStart + n];
+
+    const size_t count = GetWord(packed, at.CopyLength);
+    Require(at.StubEnd + count == fileEnd,
+            "the stub's count at CopyLength is " + Hex(count) + ", not what follows the stub");
+    const size_t movedTo = at.PackedCopyEnd - count;
+    Require(at.PackedCopyEnd >= count && movedTo >= at.StubEnd,
+            "the stub would move the stream down, over itself: PackedCopyEnd is too low");
+    for (size_t n = count; n-- > 0;) { // std; rep movsb
+        memory[movedTo + n] = memory[at.StubEnd + n];
     }
-    const long written = UnpackInPlace(memory, copyEnd - length, packedStart);
-    const size_t bodySize = image.size() - (packedStart - Origin);
-    if (written != static_cast<long>(bodySize) ||
-        !std::equal(image.begin() + static_cast<long>(packedStart - Origin), image.end(),
-                    memory.begin() + static_cast<long>(packedStart))) {
-        Fail("the stream does not unpack in place to the image: COPY-END is too low");
-    }
+    Require(at.PackedCopyEnd - at.UnpackerSize == at.UnpackerStart,
+            "the unpacker does not land where it is linked");
+    const auto unpacker = whole.end() - static_cast<long>(at.UnpackerSize);
+    Require(std::equal(unpacker, whole.end(), memory.begin() + static_cast<long>(at.UnpackerStart)),
+            "the unpacker is not at the end of what the stub moves");
+
+    // The unpacker may neither read nor write its own bytes.
+    const long written =
+        UnpackInPlace(std::span(memory).first(at.UnpackerStart), movedTo, at.ImageStart);
+    const size_t imageSize = at.ImageEnd - at.ImageStart;
+    const auto image = whole.begin() + static_cast<long>(at.StubEnd - Origin);
+    Require(written == static_cast<long>(imageSize) &&
+                std::equal(image, image + static_cast<long>(imageSize),
+                           memory.begin() + static_cast<long>(at.ImageStart)),
+            "the stream does not unpack in place to the image: PackedCopyEnd is too low");
+
+    Require(at.BssStart >= at.ImageEnd && at.BssEnd <= at.UnpackerStart,
+            "zeroing .bss would overwrite the unpacker that does it");
+    Require(at.UnpackerStart + at.UnpackerSize + at.InterruptRoom <= at.StackTop,
+            "the unpacker lies in the interrupt room under StackTop, where it goes on running");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        Fail("usage: pack IMAGE PACKED PACKED-START LENGTH-AT LAST-AT COPY-END");
+    if (argc < 3) {
+        Fail("usage: pack WHOLE PACKED NAME=ADDRESS...");
     }
-    std::vector<uint8_t> image = ReadImage(argv[1]);
-    const size_t packedStart = Address(argv[3]);
-    const size_t lengthAt = Address(argv[4]);
-    const size_t lastAt = Address(argv[5]);
-    const size_t copyEnd = Address(argv[6]);
-    if (packedStart - Origin > image.size() || lengthAt + 2 > packedStart ||
-        lastAt + 2 > packedStart) {
-        Fail("the words to write must lie before PACKED-START, inside the image");
-    }
-    const auto body = std::span(image).subspan(packedStart - Origin);
-    const std::vector<uint8_t> stream = Pack(body);
-    if (stream.size() >= body.size()) {
+    const std::vector<uint8_t> whole = ReadFile(argv[1]);
+    const Layout at = ReadLayout(argc - 3, argv + 3);
+    CheckWhole(whole, at);
+
+    const size_t stubSize = at.StubEnd - Origin;
+    const size_t imageSize = at.ImageEnd - at.ImageStart;
+    const std::vector<uint8_t> stream = Pack(std::span(whole).subspan(stubSize, imageSize));
+    // The unpacker takes a stream of the image's length for the image stored whole.
+    if (stream.size() >= imageSize) {
         Fail("packing does not make the image smaller");
     }
-
-    std::vector<uint8_t> packed(image.begin(),
-                                image.begin() + static_cast<long>(packedStart - Origin));
-    PutWord(packed, lengthAt, stream.size());
-    PutWord(packed, lastAt, packedStart + stream.size() - 1);
+    std::vector<uint8_t> packed(whole.begin(), whole.begin() + static_cast<long>(stubSize));
+    PutWord(packed, at.CopyLength, stream.size() + at.UnpackerSize);
     packed.insert(packed.end(), stream.begin(), stream.end());
-    ProveUnpacking(packed, image, packedStart, copyEnd);
+    packed.insert(packed.end(), whole.end() - static_cast<long>(at.UnpackerSize), whole.end());
+    ProveStartUp(packed, whole, at);
 
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(packed.data()),
