@@ -35,7 +35,8 @@ int RunUntilTerminate(void (*body)()) {
     jmp_buf* outer = TerminateTarget;
     TerminateTarget = &target;
     int code = -1;
-    if (setjmp(target) == 0) {
+    // Built without exceptions: Terminate leaves the body by longjmp.
+    if (setjmp(target) == 0) { // NOLINT(cert-err52-cpp)
         body();
     } else {
         code = TerminateCode;
@@ -71,11 +72,11 @@ void TeletypeChar(char character) { State.Teletype += character; }
 
 bool OpenForRead(const char* path, uint16_t& handle) {
     State.OpenedPaths.push_back(path);
-    if (State.Files.find(path) == State.Files.end()) {
+    if (!State.Files.contains(path)) {
         return false;
     }
     uint16_t next = FirstFileHandle;
-    while (State.OpenFiles.count(next) != 0) {
+    while (State.OpenFiles.contains(next)) {
         ++next;
     }
     State.OpenFiles[next] = path;
@@ -103,7 +104,7 @@ uint16_t ReadInput(char* buffer, uint16_t count) {
         chunk = State.InputStream.substr(0, count);
         State.InputStream.erase(0, chunk.size());
     }
-    memcpy(buffer, chunk.data(), chunk.size());
+    chunk.copy(buffer, chunk.size());
     return static_cast<uint16_t>(chunk.size());
 }
 
@@ -145,16 +146,16 @@ uint8_t ReadKeyNoEcho() {
 
 void Terminate(uint8_t exitCode) {
     if (TerminateTarget == nullptr) {
-        fprintf(stderr, "Terminate(%u) outside RunUntilTerminate\n", exitCode);
+        (void)fprintf(stderr, "Terminate(%u) outside RunUntilTerminate\n", exitCode);
         _Exit(99);
     }
     TerminateCode = exitCode;
-    longjmp(*TerminateTarget, 1);
+    longjmp(*TerminateTarget, 1); // NOLINT(cert-err52-cpp): see RunUntilTerminate
 }
 
 void PortWrite(uint16_t port, uint8_t value) {
     char line[sizeof("OUT 0000 00")];
-    snprintf(line, sizeof line, "OUT %04X %02X", port, value);
+    (void)snprintf(line, sizeof line, "OUT %04X %02X", port, value);
     State.Events.push_back(line);
 }
 

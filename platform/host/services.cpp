@@ -178,8 +178,8 @@ void StartHostServices(int argumentCount, char** arguments) {
     PortLogOpen = fcntl(PortLogDescriptor, F_GETFD) != -1;
     // A reader that goes away, or a file that may grow no more, must not end
     // the program: write errors are ignored.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGXFSZ, SIG_IGN);
 }
 
 uint8_t GetCommandTail(char* destination) {
@@ -280,7 +280,7 @@ void Terminate(uint8_t exitCode) { _exit(exitCode); }
 
 void PortWrite(uint16_t port, uint8_t value) {
     char line[sizeof("OUT 0000 00\n")];
-    snprintf(line, sizeof line, "OUT %04X %02X\n", port, value);
+    (void)snprintf(line, sizeof line, "OUT %04X %02X\n", port, value);
     LogPortLine(line);
 }
 

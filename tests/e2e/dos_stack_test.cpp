@@ -1,7 +1,8 @@
 // The stack KWSHIFT.COM's own code uses, measured in DOS on the rows that go
-// deepest (help, error reports, prompts, @ files, long values) and printed;
-// the reserve must keep the margin above the deepest. Every DOS row checks
-// its own peak too.
+// deepest (help, error reports, prompts, @ files, long values), one test each;
+// the reserve must keep the margin above each. Every DOS row checks its own
+// peak too; these also write theirs to a file of their own in
+// KWSHIFT_STACK_PEAKS_DIR, from which scripts/test prints the deepest.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
@@ -9,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -24,32 +27,45 @@ constexpr const char* DeepRows[] = {
     "TypedReplyPastTheCapacity",
 };
 
-TEST(DosboxStack, ReserveKeepsTheMarginAboveThePeak) {
+std::string DosChosen() {
+    return std::string(EmulatorChosen() == DosEmulator::DosboxX ? "DOSBox-X" : "DOSBox") +
+           (getenv("KWSHIFT_DOSBOX_HOSTILE") != nullptr ? " under HOSTILE" : "");
+}
+
+// One line, "DOS<TAB>peak<TAB>row<TAB>reserve", in a file named after both.
+void WritePeak(const std::string& name, int peak, int reserve) {
+    const std::string dos = DosChosen();
+    std::string file = dos + " " + name + ".txt";
+    for (char& c : file) {
+        c = c == ' ' ? '-' : c;
+    }
+    std::filesystem::create_directories(KWSHIFT_STACK_PEAKS_DIR);
+    std::ofstream(std::filesystem::path(KWSHIFT_STACK_PEAKS_DIR) / file)
+        << dos << '\t' << peak << '\t' << name << '\t' << reserve << '\n';
+}
+
+class DosboxStack : public testing::TestWithParam<const char*> {};
+
+TEST_P(DosboxStack, ReserveKeepsTheMarginAboveThePeak) {
+    const char* name = GetParam();
     const int reserve = DosStackReserve();
     ASSERT_GT(reserve, 0) << "kwshift-layout.txt names no StackReserve: build the dos preset";
-    int peak = 0;
-    std::string deepest;
-    for (const char* name : DeepRows) {
-        const E2eCase* row = FindDosRow(name);
-        ASSERT_NE(row, nullptr) << name << " is no longer a DOS row: pick another";
-        const E2eResult result = RunInDosbox(*row);
-        // A row that went another way measured another path.
-        ASSERT_EQ(result.ExitCode, row->ExpectedExitCode) << name;
-        ASSERT_EQ(result.Output, row->ExpectedOutput) << name;
-        ASSERT_GE(result.PeakStack, 0) << name << " was not traced";
-        std::printf("%-34s peak stack %4d bytes, %6ld instructions\n", name, result.PeakStack,
-                    result.Steps);
-        if (result.PeakStack > peak) {
-            peak = result.PeakStack;
-            deepest = name;
-        }
-    }
-    std::printf("KWSHIFT.COM on %s: peak stack %d bytes (%s), stack reserve %d bytes, margin %d\n",
-                (std::string(EmulatorChosen() == DosEmulator::DosboxX ? "DOSBox-X" : "DOSBox") +
-                 (getenv("KWSHIFT_DOSBOX_HOSTILE") != nullptr ? " under HOSTILE" : ""))
-                    .c_str(),
-                peak, deepest.c_str(), reserve, reserve - peak);
-    EXPECT_GE(reserve - peak, StackMargin);
+    const E2eCase* row = FindDosRow(name);
+    ASSERT_NE(row, nullptr) << name << " is no longer a DOS row: pick another";
+    const E2eResult result = RunInDosbox(*row);
+    // A row that went another way measured another path.
+    ASSERT_EQ(result.ExitCode, row->ExpectedExitCode);
+    ASSERT_EQ(result.Output, row->ExpectedOutput);
+    ASSERT_GE(result.PeakStack, 0) << "not traced";
+    std::printf("KWSHIFT.COM on %s: %s, peak stack %d bytes, %ld instructions\n",
+                DosChosen().c_str(), name, result.PeakStack, result.Steps);
+    WritePeak(name, result.PeakStack, reserve);
+    EXPECT_GE(reserve - result.PeakStack, StackMargin);
 }
+
+INSTANTIATE_TEST_SUITE_P(DeepRows, DosboxStack, testing::ValuesIn(DeepRows),
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param);
+                         });
 
 } // namespace

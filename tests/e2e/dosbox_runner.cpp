@@ -309,13 +309,15 @@ int Spawn(std::vector<std::string> arguments, std::vector<std::string> environme
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// dosbox-debug wants a terminal: script gives it one.
+// dosbox-debug wants a terminal: script gives it one, and TERM names its kind,
+// which is unset in many CI containers («Error opening terminal: unknown»).
 int RunDosbox(const CaseFolder& folder, const DosboxOptions& options, std::string& problems) {
     WriteFile(folder.Root / "dosbox.conf", DosboxConf(folder, options));
     const std::string command =
         "dosbox-debug -conf '" + (folder.Root / "dosbox.conf").string() + "' -noconsole";
     return Spawn({"script", "-qc", command, "/dev/null"},
-                 {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + folder.Root.string()},
+                 {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TERM=dumb",
+                  "HOME=" + folder.Root.string()},
                  folder.Root / "terminal.txt", problems);
 }
 

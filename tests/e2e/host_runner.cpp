@@ -7,7 +7,9 @@
 #include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,7 +102,26 @@ void DropPrivilegesOrDie() {
     }
 }
 
-int RunProgram(const E2eCase& row, const fs::path& folder) {
+// Opened while still root: nobody may not reach the build folder. Nor may
+// nobody run a program that only its owner may (a build under umask 077 makes
+// it -rwx------): it runs a copy in memory, of the bytes read before the
+// fork, that anyone may run. -1 on failure.
+int OpenProgram(const E2eCase& row, const std::string& program, const std::string& bytes) {
+    if (!RunsAsNobody(row)) {
+        return open(program.c_str(), O_PATH | O_CLOEXEC);
+    }
+    const int copy = memfd_create("kwshift", MFD_CLOEXEC);
+    if (copy >= 0 &&
+        (bytes.empty() || fchmod(copy, 0755) != 0 ||
+         write(copy, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))) {
+        close(copy);
+        return -1;
+    }
+    return copy;
+}
+
+int RunProgram(const E2eCase& row, const fs::path& folder, const std::string& program) {
+    const std::string programBytes = RunsAsNobody(row) ? ReadFile(program) : "";
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) {
@@ -116,9 +137,8 @@ int RunProgram(const E2eCase& row, const fs::path& folder) {
         CloseIfAsked(row.StandardInput, 0);
         CloseIfAsked(row.StandardOutput, 1);
         CloseIfAsked(row.StandardError, 2);
-        // Opened while still root: nobody may not reach the build folder.
-        const int program = open(KWSHIFT_HOST_PATH, O_PATH | O_CLOEXEC);
-        if (program < 0) {
+        const int programFile = OpenProgram(row, program, programBytes);
+        if (programFile < 0) {
             _exit(127);
         }
         if (RunsAsNobody(row)) {
@@ -134,7 +154,7 @@ int RunProgram(const E2eCase& row, const fs::path& folder) {
         std::string argument = row.Tail.empty() ? "" : row.Tail.substr(1);
         std::string name = "kwshift";
         char* arguments[] = {name.data(), row.Tail.empty() ? nullptr : argument.data(), nullptr};
-        fexecve(program, arguments, environ);
+        fexecve(programFile, arguments, environ);
         _exit(127);
     }
     int status = 0;
@@ -187,7 +207,9 @@ bool ModeNoneStopsReading() {
 
 } // namespace
 
-E2eResult RunOnHost(const E2eCase& row) {
+E2eResult RunOnHost(const E2eCase& row) { return RunOnHostWith(row, KWSHIFT_HOST_PATH); }
+
+E2eResult RunOnHostWith(const E2eCase& row, const std::string& program) {
     if (!row.Tail.empty() && row.Tail[0] != ' ') {
         throw std::invalid_argument("a host row's tail must begin with a blank");
     }
@@ -205,7 +227,7 @@ E2eResult RunOnHost(const E2eCase& row) {
         WriteFile(folder / "stdin.bin", row.Input);
     }
     E2eResult result;
-    result.ExitCode = RunProgram(row, folder);
+    result.ExitCode = RunProgram(row, folder, program);
     result.Output = ReadFile(folder / "stdout.bin");
     result.Error = ReadFile(folder / "stderr.bin");
     result.Log = Lines(ReadFile(folder / "ports.log"));

@@ -18,6 +18,7 @@
 #include <utmp.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -383,17 +384,18 @@ INSTANTIATE_TEST_SUITE_P(
 // Standard output on the terminal, standard error in a file: only the
 // terminal is given glyphs.
 TEST_F(TerminalRun, FileBesideTheTerminalGetsTheBytes) {
-    char errorPath[] = "/tmp/kwshift-terminal-XXXXXX";
-    const int made = mkstemp(errorPath);
+    std::string errorPath =
+        (std::filesystem::temp_directory_path() / "kwshift-terminal-XXXXXX").string();
+    const int made = mkstemp(errorPath.data());
     ASSERT_GE(made, 0);
     close(made);
-    StartWithPrompt("^'Key\x81: '", "Key\u00FC: ", false, errorPath);
+    StartWithPrompt("^'Key\x81: '", "Key\u00FC: ", false, errorPath.c_str());
     TypeKey('x', Mask);
     TypeKey('\r', "");
     const int status = Finish();
     std::ifstream error(errorPath, std::ios::binary);
     const std::string errorBytes{std::istreambuf_iterator<char>(error), {}};
-    unlink(errorPath);
+    unlink(errorPath.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(Shown, Expected);

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Builds the release twice from fresh clones of the same commit, seconds apart,
 # in other folders, time zones and umasks, and fails unless the files match.
+# Each folder's path has a blank in it, as a user's may.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P reproducible.cmake
 
 function(Run)
@@ -24,7 +25,7 @@ unset(ENV{SOURCE_DATE_EPOCH})
 file(REMOVE_RECURSE ${WORK_DIR})
 set(outputs KWSHIFT.COM KWSHIFT.ZIP KWSHIFT.IMG KWSHIFT.LSM)
 foreach(build first second)
-    set(clone ${WORK_DIR}/${build})
+    set(clone "${WORK_DIR}/${build} clone")
     Run(git clone --quiet --no-checkout ${SOURCE_DIR} ${clone})
     Run(git -C ${clone} checkout --quiet --detach ${commit})
     if(build STREQUAL "first")
@@ -43,8 +44,8 @@ endforeach()
 
 set(differing "")
 foreach(output IN LISTS outputs)
-    set(first ${WORK_DIR}/first/build/dos/${output})
-    set(second ${WORK_DIR}/second/build/dos/${output})
+    set(first "${WORK_DIR}/first clone/build/dos/${output}")
+    set(second "${WORK_DIR}/second clone/build/dos/${output}")
     file(SHA256 ${first} first_hash)
     file(SHA256 ${second} second_hash)
     file(SIZE ${first} size)

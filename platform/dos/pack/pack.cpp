@@ -22,7 +22,7 @@ constexpr size_t Origin = 0x100;
 constexpr size_t SegmentSize = 0x10000;
 
 [[noreturn]] void Fail(const std::string& what) {
-    fprintf(stderr, "pack: %s\n", what.c_str());
+    (void)fprintf(stderr, "pack: %s\n", what.c_str());
     exit(1);
 }
 
