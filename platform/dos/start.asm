@@ -159,7 +159,7 @@ Unpack:
         rep     movsb
         jmp     short Unpacked
 .Packed:
-        ; The stream (pack/lz.h) unpacks forward, ahead of what it writes.
+        ; The stream (tools/pack/lz.h) unpacks forward, ahead of what it writes.
         xor     dx, dx                  ; DL: the flags left, a marker bit above them
 NextItem:
         shr     dl, 1

@@ -6,7 +6,7 @@
 // of bytes the stub moves written into its immediate at CopyLength. The names
 // are kwshift.ld's and start.asm's symbols (platform/dos/README.md), offsets
 // in the program's segment, where the file starts at 100h.
-#include "platform/dos/pack/lz.h"
+#include "tools/pack/lz.h"
 
 #include <stdio.h>
 #include <stdlib.h>

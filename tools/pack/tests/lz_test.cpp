@@ -1,4 +1,4 @@
-#include "platform/dos/pack/lz.h"
+#include "tools/pack/lz.h"
 
 #include <gtest/gtest.h>
 
