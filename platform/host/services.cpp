@@ -115,7 +115,7 @@ bool FindIgnoringCase(const char* folder, const char* name, char* found, size_t 
         }
         const bool exact = strcmp(entry->d_name, name) == 0;
         if (exact || !any || strcmp(entry->d_name, found) < 0) {
-            strcpy(found, entry->d_name);
+            memcpy(found, entry->d_name, strlen(entry->d_name) + 1);
             any = true;
         }
         if (exact) {
@@ -156,15 +156,16 @@ bool PathIgnoringCase(const char* path, char* resolved, size_t room) {
             return false;
         }
         const char* taken = special ? part : entry;
+        const size_t takenLength = strlen(taken);
         const size_t separator = length > 0 && resolved[length - 1] != '/' ? 1 : 0;
-        if (length + separator + strlen(taken) >= room) {
+        if (length + separator + takenLength >= room) {
             return false;
         }
         if (separator != 0) {
             resolved[length++] = '/';
         }
-        strcpy(resolved + length, taken);
-        length += strlen(taken);
+        memcpy(resolved + length, taken, takenLength + 1);
+        length += takenLength;
     }
     return length > 0;
 }

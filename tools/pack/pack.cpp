@@ -28,7 +28,7 @@ constexpr size_t SegmentSize = 0x10000;
 
 std::string Hex(size_t value) {
     char text[16];
-    snprintf(text, sizeof text, "%04zXh", value);
+    (void)snprintf(text, sizeof text, "%04zXh", value);
     return text;
 }
 
