@@ -177,7 +177,14 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
                  : "+a"(ax), "=@ccc"(failed)
                  : "b"(handle), "c"(count), "d"(Offset(buffer))
                  : "memory");
-    return failed ? ReadFailed : ax;
+    if (failed) {
+        return ReadFailed;
+    }
+    // DOS reads at most count bytes, and no caller asks for ReadFailed bytes.
+    if (ax == ReadFailed) {
+        __builtin_unreachable();
+    }
+    return ax;
 }
 
 void CloseHandle(uint16_t handle) {
