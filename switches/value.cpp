@@ -197,10 +197,11 @@ SwitchStatus LoadByteFile(const SwitchEntry& entry, const char* fileName) {
     }
     char* target = static_cast<char*>(entry.Target.Storage);
     const uint16_t length = ReadHandle(handle, target, entry.Limits.Range.Maximum);
-    CloseHandle(handle);
-    if (length == ReadFailed) {
-        return SwitchFailure(SwitchError::CannotRead);
+    SwitchStatus status = SwitchFailure(SwitchError::CannotRead);
+    if (length != ReadFailed) {
+        target[length] = '\0';
+        status = SwitchSuccess;
     }
-    target[length] = '\0';
-    return SwitchSuccess;
+    CloseHandle(handle);
+    return status;
 }

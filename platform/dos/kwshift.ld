@@ -55,8 +55,9 @@ SECTIONS
 
     /* The start and end symbols stay inside the section, so alignment of
        the section cannot leave them outside the area the unpacker zeroes.
+       At ImageEnd itself: its objects are byte-aligned, so no padding.
        Not in the file: its load address is only set apart from the image's. */
-    .bss (NOLOAD) : AT(ADDR(.bss)) SUBALIGN(1) {
+    .bss ImageEnd (NOLOAD) : AT(ADDR(.bss)) SUBALIGN(1) {
         BssStart = .;
         *(.bss .bss.*)
         *(COMMON)

@@ -81,7 +81,7 @@ char AsciiUppercase(char character) {
                                                 : character;
 }
 
-using UppercaseService = char (*)(char);
+enum class UppercaseService : uint8_t { NotProbed, Country, Multiplex, Ascii };
 
 // A service is there when it turns 'a' into 'A': a DOS without it fails the
 // call or leaves the character as it was. 6520h comes with the country rules
@@ -89,15 +89,15 @@ using UppercaseService = char (*)(char);
 // kernel's 1213h, there since DOS 3.0, may know ASCII only (FreeDOS's does).
 UppercaseService ProbeUppercase() {
     if (CountryUppercase('a') == 'A') {
-        return CountryUppercase;
+        return UppercaseService::Country;
     }
     if (MultiplexUppercase('a') == 'A') {
-        return MultiplexUppercase;
+        return UppercaseService::Multiplex;
     }
-    return AsciiUppercase;
+    return UppercaseService::Ascii;
 }
 
-constinit UppercaseService ChosenUppercase = nullptr;
+constinit UppercaseService ChosenUppercase = UppercaseService::NotProbed;
 
 // DOS function 08h returns the last byte again and again at the end of a
 // redirected file, and never a key from the NUL device, so both ends are
@@ -140,10 +140,17 @@ char GetSwitchChar() {
 }
 
 char UppercaseChar(char character) {
-    if (ChosenUppercase == nullptr) {
+    if (ChosenUppercase == UppercaseService::NotProbed) {
         ChosenUppercase = ProbeUppercase();
     }
-    return ChosenUppercase(character);
+    switch (ChosenUppercase) {
+    case UppercaseService::Country:
+        return CountryUppercase(character);
+    case UppercaseService::Multiplex:
+        return MultiplexUppercase(character);
+    default:
+        return AsciiUppercase(character);
+    }
 }
 
 void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
@@ -177,7 +184,14 @@ uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
                  : "+a"(ax), "=@ccc"(failed)
                  : "b"(handle), "c"(count), "d"(Offset(buffer))
                  : "memory");
-    return failed ? ReadFailed : ax;
+    if (failed) {
+        return ReadFailed;
+    }
+    // DOS reads at most count bytes, and no caller asks for ReadFailed bytes.
+    if (ax == ReadFailed) {
+        __builtin_unreachable();
+    }
+    return ax;
 }
 
 void CloseHandle(uint16_t handle) {
