@@ -5,7 +5,7 @@
 namespace {
 
 // Room for ten decimal digits of a 32-bit value and the NUL.
-char NumberBuffer[11];
+char NumberBuffer[12];
 
 void PrintNumberBuffer(char* end) {
     *end = '\0';
