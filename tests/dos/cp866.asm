@@ -55,12 +55,7 @@ MultiplexHandler:
         je      .Uppercase
         jmp     far [cs:PreviousMultiplex]
 .Uppercase:
-        ; The caller pushed the character before the int: BP, IP, CS and
-        ; FLAGS lie above it.
-        push    bp
-        mov     bp, sp
-        mov     al, [bp + 8]
-        pop     bp
+        STACKED_CHARACTER
         call    AsciiUpper
         iret
 

@@ -24,12 +24,7 @@ Handler:
         je      .Uppercase
         jmp     far [cs:PreviousHandler]
 .Uppercase:
-        ; The caller pushed the character before the int: BP, IP, CS and
-        ; FLAGS lie above it.
-        push    bp
-        mov     bp, sp
-        mov     al, [bp + 8]
-        pop     bp
+        STACKED_CHARACTER
         cmp     al, 84h
         jne     .Ascii
         cmp     byte [cs:BeyondAscii], 0
