@@ -59,14 +59,8 @@ MultiplexHandler:
         call    AsciiUpper
         iret
 
-; AL: a-z to A-Z, all else as it is.
 AsciiUpper:
-        cmp     al, 'a'
-        jb      .Done
-        cmp     al, 'z'
-        ja      .Done
-        sub     al, 'a' - 'A'
-.Done:
+        ASCII_UPPER
         ret
 ResidentEnd:
 

@@ -32,11 +32,7 @@ Handler:
         mov     al, 8Eh
         iret
 .Ascii:
-        cmp     al, 'a'
-        jb      .Done
-        cmp     al, 'z'
-        ja      .Done
-        sub     al, 'a' - 'A'
+        ASCII_UPPER
 .Done:
         iret
 ResidentEnd:
