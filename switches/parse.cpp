@@ -7,20 +7,12 @@
 #include "switches/lookup.h"
 #include "switches/prompt.h"
 #include "switches/tokenizer.h"
+#include "switches/value.h"
 
 namespace {
 
 char CommandTailCopy[CommandTailCapacity + 1];
 char ArgumentBuffer[ArgumentCapacity + 1];
-
-// Each indirect file replaces the text being parsed, so a chain that leads
-// back to a file already read would never end. A parse follows at most this
-// many indirect files.
-constexpr uint8_t IndirectFileBudget = 16;
-
-bool IsIndirectFile(const SwitchEntry& entry) {
-    return IsKind(entry, SwitchKind::ByteFile) && EntryKind(entry).Width == Indirect;
-}
 
 const char* SkipArguments(const char* position, uint16_t skipCount) {
     for (; skipCount != 0; --skipCount) {
@@ -44,7 +36,7 @@ void UnmaskArgument(const char* written) {
 
 // Looks up each argument until the first empty one or the first failure.
 bool ParseArguments(const char* position, SwitchTable table) {
-    uint8_t indirectFilesLeft = IndirectFileBudget;
+    IndirectFilesLeft = IndirectFileBudget;
     for (;;) {
         const char* const written = position;
         position = NextArgument(position, ArgumentBuffer, ArgumentCapacity);
@@ -66,10 +58,7 @@ bool ParseArguments(const char* position, SwitchTable table) {
             return Refuse(FailureCode(found.Status), *found.Entry);
         }
         if (IsIndirectFile(*found.Entry)) {
-            if (indirectFilesLeft == 0) {
-                return Refuse(SwitchError::TooManyIndirectFiles, *found.Entry);
-            }
-            --indirectFilesLeft;
+            --IndirectFilesLeft;
             position = static_cast<const char*>(found.Entry->Target.Storage);
         }
     }

@@ -190,7 +190,16 @@ NumberResult ParseDecimal(const char* text) {
     return {SwitchSuccess, accumulator};
 }
 
+constinit uint8_t IndirectFilesLeft = IndirectFileBudget;
+
+bool IsIndirectFile(const SwitchEntry& entry) {
+    return IsKind(entry, SwitchKind::ByteFile) && EntryKind(entry).Width == Indirect;
+}
+
 SwitchStatus LoadByteFile(const SwitchEntry& entry, const char* fileName) {
+    if (IndirectFilesLeft == 0 && IsIndirectFile(entry)) {
+        return SwitchFailure(SwitchError::TooManyIndirectFiles);
+    }
     uint16_t handle = 0;
     if (!OpenForRead(fileName, handle)) {
         return SwitchFailure(SwitchError::CannotOpenIndirectFile);

@@ -289,7 +289,7 @@ TEST_F(ParseTest, LoopingChainEndsWithAReport) {
     AddFile("LOOP.CFG", "NUM=100 /@LOOP.CFG");
     EXPECT_FALSE(Parse(" /@LOOP.CFG"));
     EXPECT_EQ(WrittenTo(2), ErrorReport("Too many nested indirect files", "@LOOP.CFG"));
-    EXPECT_EQ(Fake().OpenedPaths.size(), 17u) << "the 17th is read, then refused";
+    EXPECT_EQ(Fake().OpenedPaths.size(), 16u) << "the 17th is refused before it is opened";
 
     Fake().Writes.clear();
     AddFile("A.TXT", "@B.TXT");

@@ -6,9 +6,11 @@
 #include "console/tests/console_state.h"
 #include "switches/prompt.h"
 #include "switches/tokenizer.h"
+#include "switches/value.h"
 
 inline void ResetChannelsAndPrompts() {
     ResetChannels();
     PromptsEnabled = true;
     ReplyUnread = false;
+    IndirectFilesLeft = IndirectFileBudget;
 }

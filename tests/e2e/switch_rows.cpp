@@ -19,6 +19,13 @@ std::vector<E2eFile> IndirectChain(int length) {
     return files;
 }
 
+// The same chain with its last file missing, which only an open would find.
+std::vector<E2eFile> IndirectChainWithoutItsLast(int length) {
+    std::vector<E2eFile> files = IndirectChain(length);
+    files.pop_back();
+    return files;
+}
+
 } // namespace
 
 const std::vector<E2eCase> SwitchRows = {
@@ -120,6 +127,13 @@ const std::vector<E2eCase> SwitchRows = {
     {.Name = "SeventeenthIndirectFileRefused",
      .Tail = " /@F01.TXT",
      .Files = IndirectChain(17),
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Too many nested indirect files", "@F17.TXT"),
+     .ExpectedExitCode = 1},
+    // Refused before it is opened: whether it is there does not matter.
+    {.Name = "SeventeenthIndirectFileRefusedUnopened",
+     .Tail = " /@F01.TXT",
+     .Files = IndirectChainWithoutItsLast(17),
      .ExpectedOutput = BannerText,
      .ExpectedError = ErrorReport("Too many nested indirect files", "@F17.TXT"),
      .ExpectedExitCode = 1},
