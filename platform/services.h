@@ -33,7 +33,8 @@ bool OpenForRead(const char* path, uint16_t& handle);
 // for that many bytes.
 inline constexpr uint16_t ReadFailed = 0xFFFF;
 
-// Returns the bytes placed in buffer (0 at the end of the file), or ReadFailed.
+// Returns the bytes placed in buffer (0 at the end of the file), or ReadFailed:
+// never more than count.
 uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count);
 
 void CloseHandle(uint16_t handle);

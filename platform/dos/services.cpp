@@ -3,7 +3,7 @@
 // in real mode with CS = DS = ES = SS, so a pointer is an offset in that segment.
 // Each call goes through a gate of start.asm, which keeps every register but
 // those it answers in, and names in its asm exactly the registers it passes and
-// gets back; AX is always taken as changed.
+// gets back: AX always, and DX too from DosGate.
 #include "platform/services.h"
 
 #include <stdint.h>
@@ -114,7 +114,7 @@ bool InputAtEnd() {
         return (info & DeviceInfoIsNul) != 0;
     }
     ax = DosGetInputStatus;
-    asm volatile("callw DosGate" : "+a"(ax) : "b"(StandardInput));
+    asm volatile("callw DosGate" : "+a"(ax), "=d"(info) : "b"(StandardInput));
     return static_cast<uint8_t>(ax) == InputStatusAtEnd;
 }
 
@@ -155,10 +155,8 @@ char UppercaseChar(char character) {
 
 void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
     uint16_t ax = DosWriteHandle;
-    asm volatile("callw DosGate"
-                 : "+a"(ax)
-                 : "b"(handle), "c"(length), "d"(Offset(text))
-                 : "cc", "memory");
+    uint16_t dx = Offset(text);
+    asm volatile("callw DosGate" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(length) : "cc", "memory");
 }
 
 void TeletypeChar(char character) {
@@ -168,8 +166,9 @@ void TeletypeChar(char character) {
 
 bool OpenForRead(const char* path, uint16_t& handle) {
     uint16_t ax = DosOpenReadOnly;
+    uint16_t dx = Offset(path);
     bool failed;
-    asm volatile("callw DosGate" : "+a"(ax), "=@ccc"(failed) : "d"(Offset(path)) : "memory");
+    asm volatile("callw DosGate" : "+a"(ax), "+d"(dx), "=@ccc"(failed) : : "memory");
     if (failed) {
         return false;
     }
@@ -179,24 +178,24 @@ bool OpenForRead(const char* path, uint16_t& handle) {
 
 uint16_t ReadHandle(uint16_t handle, void* buffer, uint16_t count) {
     uint16_t ax = DosReadHandle;
+    uint16_t dx = Offset(buffer);
     bool failed;
     asm volatile("callw DosGate"
-                 : "+a"(ax), "=@ccc"(failed)
-                 : "b"(handle), "c"(count), "d"(Offset(buffer))
+                 : "+a"(ax), "+d"(dx), "=@ccc"(failed)
+                 : "b"(handle), "c"(count)
                  : "memory");
-    if (failed) {
+    // More than was asked, from a redirector or resident program, is no count
+    // to trust: the caller would store past what it asked for.
+    if (failed || ax > count) {
         return ReadFailed;
-    }
-    // DOS reads at most count bytes, and no caller asks for ReadFailed bytes.
-    if (ax == ReadFailed) {
-        __builtin_unreachable();
     }
     return ax;
 }
 
 void CloseHandle(uint16_t handle) {
     uint16_t ax = DosCloseHandle;
-    asm volatile("callw DosGate" : "+a"(ax) : "b"(handle));
+    uint16_t dx;
+    asm volatile("callw DosGate" : "+a"(ax), "=d"(dx) : "b"(handle) : "cc");
 }
 
 uint8_t ReadKeyNoEcho() {
@@ -204,7 +203,8 @@ uint8_t ReadKeyNoEcho() {
         return '\r';
     }
     uint16_t ax = DosCharInputNoEcho;
-    asm volatile("callw DosGate" : "+a"(ax));
+    uint16_t dx;
+    asm volatile("callw DosGate" : "+a"(ax), "=d"(dx) : : "cc");
     return static_cast<uint8_t>(ax);
 }
 

@@ -217,37 +217,44 @@ AnswerRetry     equ 1
 AnswerFail      equ 3
 IgnoreAllowed   equ 20h                 ; int 24h AH bits 5, 4 and 3
 FailAllowed     equ 08h
-CriticalFrameSize equ 24               ; IP, CS, FLAGS, then AX BX CX DX SI DI BP DS ES
+CallerRegistersSize equ 18             ; AX BX CX DX SI DI BP DS ES, above DOS's return
 
 CriticalError:
-        push    bx
-        push    ax
-        pushf
-        call    far [cs:PspCriticalVector]
-        pop     bx                      ; BH: the answers allowed
+        ; That handler meets the stack as DOS built it, with our return in
+        ; place of DOS's: handlers read the caller's registers above it, or
+        ; drop it and the registers and go back to the failing call.
+        mov     [cs:AllowedAnswers], ah
+        pop     dword [cs:DosReturn]
+        push    cs
+        push    word .Answered
+        jmp     far [cs:PspCriticalVector]
+.Answered:
         cmp     al, AnswerRetry
         ja      .FailOrAbort
         mov     ah, IgnoreAllowed       ; Ignore's bit, and below it Retry's
         jb      .Allowed
         shr     ah, 1
 .Allowed:
-        test    bh, ah
+        test    [cs:AllowedAnswers], ah
         jnz     .Answer
         mov     al, AnswerFail
 .FailOrAbort:
         cmp     al, AnswerFail
         jne     .Abort
-        test    bh, FailAllowed
+        test    byte [cs:AllowedAnswers], FailAllowed
         jz      .Abort
+        ; Some kernels return from a call answered Fail with the carry clear,
+        ; as if it had worked: DosGate fails it all the same.
+        mov     [cs:FailAnswered], al
 .Answer:
-        pop     bx
-        iret
+        ; The handler's IRET gave back the FLAGS DOS pushed: as DOS's own IRET.
+        jmp     far [cs:DosReturn]
 .Abort:
-        ; Inside int 24h DOS takes no exit call: drop BX, DOS's return and the
-        ; caller's registers it saved, which leaves us at the caller's int 21h.
+        ; Inside int 24h DOS takes no exit call: drop the caller's registers
+        ; that DOS saved, which leaves us at the caller's int 21h.
         ; The system's message may not have been shown: say why we stop,
         ; once: an Abort met by this report ends without it.
-        add     sp, 2 + CriticalFrameSize
+        add     sp, CallerRegistersSize
         push    cs
         pop     ds
         xor     cx, cx
@@ -273,11 +280,21 @@ AbortTextLength equ $ - AbortText
 AbortLength:
         dw      AbortTextLength         ; 0 once written
 
+        section .bss.handlers nobits alloc noexec write align=1
+
+DosReturn:
+        resd    1                       ; where DOS called int 24h from
+AllowedAnswers:
+        resb    1                       ; int 24h AH, as DOS gave it
+FailAnswered:
+        resb    1                       ; not 0 once DOS was answered Fail
+
 ; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
 ; program nothing above the 16-bit registers, and a video BIOS or resident
 ; program may change any register: each gate gives back the flags and the
 ; registers its callers read (AX for all, DX from DOS) and everything else,
-; upper halves included, as it was.
+; upper halves included, as it was. DosGate sets CF for a call that a disk
+; error answered Fail has ended, whatever DOS returned.
         section .text.gates progbits alloc exec nowrite align=1
 
 ; Where PUSHAD leaves each register, from SP up: EDI ESI EBP ESP EBX EDX ECX EAX.
@@ -299,9 +316,13 @@ VideoGate:
         jmp     short KeepAx
 DosGate:
         pushad
+        mov     byte [FailAnswered], 0
         int     DosVector
         mov     bp, sp
         mov     [bp + PushadDx], dx
+        jc      SetAx
+        ; A call answered Fail has failed: CF = 1 unless FailAnswered is 0.
+        neg     byte [FailAnswered]
         jmp     short SetAx
 KeepAx:
         mov     bp, sp

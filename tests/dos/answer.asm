@@ -8,6 +8,17 @@
 ;                      Abort (R, I, F), "?", the answer, "]"
 ;   ANSWER -           returns at once, AL as DOS gave it (the drive), and
 ;                      shows nothing
+;   ANSWER B           shows its prompt, then does not return to DOS: as
+;                      language runtimes' handlers may, it drops DOS's return
+;                      and the caller's registers and returns to the failing
+;                      call itself, with carry set and AX = 53h (failed
+;                      through int 24h)
+;   ANSWER C...        first shows what the frame holds of the failing call,
+;                      read where DOS keeps the caller's registers (AX BX CX
+;                      DX SI DI BP DS ES above DOS's return): "{", the
+;                      function (AH) in hex, then for an open (3Dh) a blank
+;                      and the path at DS:DX, for any other call a blank, BX
+;                      and CX in hex, "}"; then goes on as the letter after C
 ; DOS puts int 24h back from a program's PSP when it ends, resident or not:
 ; the handler goes into this helper's own PSP to stay in place.
         cpu     8086
@@ -19,18 +30,36 @@
 CriticalVector      equ 24h
 PspCriticalVector   equ 12h
 DosDisplayChar      equ 0200h
+DosOpen             equ 3D00h
 RetryAllowed        equ 10h
 IgnoreAllowed       equ 20h
 FailAllowed         equ 08h
+FailedThroughInt24  equ 53h
 ReturnAtOnce        equ '-'
+BackToTheCall       equ 'B'
+CheckTheFrame       equ 'C'
+
+; Where the caller's registers lie in DOS's frame, from SP at the handler's
+; entry: DOS's return (IP CS FLAGS), then AX BX CX DX SI DI BP DS ES.
+FrameAx             equ 6
+FrameBx             equ 8
+FrameCx             equ 10
+FrameDx             equ 12
+FrameDs             equ 20
+DosReturnSize       equ 6
 
 Start:
         jmp     Install
 
 Answer          db      0               ; the int 24h answer in AL
-Letter          db      0               ; its letter, or '-'
+Letter          db      0               ; its letter, or '-' or 'B'
+Check           db      0               ; 1: show the frame first
 
 Handler:
+        cmp     byte [cs:Check], 0
+        je      .Checked
+        call    ShowFrame
+.Checked:
         cmp     byte [cs:Letter], ReturnAtOnce
         je      .Done
         push    dx
@@ -56,9 +85,98 @@ Handler:
         call    Show
         pop     ax
         pop     dx
+        cmp     byte [cs:Letter], BackToTheCall
+        je      BackToCall
         mov     al, [cs:Answer]
 .Done:
         iret
+
+; DOS's return and the caller's registers dropped, the caller's int 21h
+; returns with the error.
+BackToCall:
+        add     sp, DosReturnSize
+        pop     ax
+        pop     bx
+        pop     cx
+        pop     dx
+        pop     si
+        pop     di
+        pop     bp
+        pop     ds
+        pop     es
+        mov     ax, FailedThroughInt24
+        CALLER_CARRY 1
+        iret
+
+; The failing call as the frame has it; every register kept.
+ShowFrame:
+        push    bp
+        mov     bp, sp
+        add     bp, 4                   ; past BP and our return: SP at entry
+        push    ax
+        push    cx
+        push    dx
+        push    si
+        push    ds
+        mov     dl, '{'
+        call    Show
+        mov     al, [bp + FrameAx + 1]
+        call    ShowHexByte
+        mov     dl, ' '
+        call    Show
+        cmp     byte [bp + FrameAx + 1], DosOpen >> 8
+        jne     .Registers
+        mov     si, [bp + FrameDx]
+        mov     ds, [bp + FrameDs]
+.Path:
+        lodsb
+        test    al, al
+        jz      .Close
+        mov     dl, al
+        call    Show
+        jmp     short .Path
+.Registers:
+        mov     ax, [bp + FrameBx]
+        call    ShowHexWord
+        mov     dl, ' '
+        call    Show
+        mov     ax, [bp + FrameCx]
+        call    ShowHexWord
+.Close:
+        mov     dl, '}'
+        call    Show
+        pop     ds
+        pop     si
+        pop     dx
+        pop     cx
+        pop     ax
+        pop     bp
+        ret
+
+; AX, or AL alone, in hex; CL and DL changed.
+ShowHexWord:
+        push    ax
+        mov     al, ah
+        call    ShowHexByte
+        pop     ax
+ShowHexByte:
+        push    ax
+        mov     cl, 4
+        shr     al, cl
+        call    ShowHexDigit
+        pop     ax
+ShowHexDigit:
+        push    ax
+        and     al, 0Fh
+        add     al, '0'
+        cmp     al, '9'
+        jbe     .Digit
+        add     al, 'A' - '9' - 1
+.Digit:
+        mov     dl, al
+        call    Show
+        pop     ax
+        ret
 
 ; DL shown when ZF is clear; AH kept.
 ShowIf:
@@ -78,6 +196,11 @@ Letters         db      "IRAF"
 
 Install:
         SKIP_TAIL_BLANKS
+        cmp     al, CheckTheFrame
+        jne     .Letter
+        mov     byte [Check], 1
+        lodsb
+.Letter:
         mov     [Letter], al
         mov     di, Letters
         mov     cx, 4

@@ -6,6 +6,12 @@
 ;   CRITERR W      every write to standard output (40h on handle 1)
 ;   CRITERR E      every write to standard error (40h on handle 2)
 ; The harness names its own files with a drive, C:\E2E\..., and is left alone.
+; A letter S after the call's (CRITERR RS) makes a Fail return as some
+; kernels return it, as if the call had worked: a read with carry clear and
+; nothing read, an open with carry clear and a handle that reads nothing (NUL).
+; A letter L after R (CRITERR RL) meets no error, but makes every read of the
+; file say it read one byte more than it was asked for, as a faulty
+; redirector or resident program might.
 ; Fail alone is allowed; a second letter N takes it out, as on a system
 ; that cannot fail the call, and letters after a blank name the answers
 ; allowed instead (CRITERR O RIF: Retry, Ignore and Fail). The int 24h
@@ -69,6 +75,9 @@ WrittenHandle   dw      StandardOutput  ; the handle the writes fail on
 FrameTop        dw      0               ; SP inside DOS's int 24h frame, or 0
 Answer          db      0
 Arrived         db      0               ; set by a Retry: no more errors
+FailSucceeds    db      0               ; set by S: Fail returns as if done
+Overread        db      0               ; set by L: reads say one byte more
+NulName         db      "NUL", 0
 
 Handler:
         cmp     word [cs:FrameTop], 0
@@ -128,6 +137,8 @@ Handler:
         ANSWER_FLAGS
         iret
 .Critical:
+        cmp     byte [cs:Overread], 0
+        jne     .Overread
         cmp     byte [cs:Arrived], 0
         jne     .Chain
         call    SystemHandlerActive
@@ -166,8 +177,25 @@ Handler:
         je      .Retry
         cmp     byte [cs:Answer], AnswerIgnore
         je      .Ignore
+        cmp     byte [cs:FailSucceeds], 0
+        jne     .FailSucceeds
         mov     ax, FailedThroughInt24
         CALLER_CARRY 1
+        iret
+.FailSucceeds:
+        cmp     byte [cs:Function], DosOpen >> 8
+        jne     .Ignore                 ; a read: nothing read, carry clear
+        push    ds
+        push    dx
+        push    cs
+        pop     ds
+        mov     dx, NulName
+        mov     ax, DosOpen
+        pushf
+        call    far [cs:PreviousHandler]
+        pop     dx
+        pop     ds
+        ANSWER_FLAGS
         iret
 .Retry:
         mov     byte [cs:Arrived], 1
@@ -185,6 +213,15 @@ Handler:
 .NotFound:
         mov     ax, FileNotFound
         CALLER_CARRY 1
+        iret
+.Overread:
+        pushf
+        call    far [cs:PreviousHandler]
+        jc      .Answered
+        mov     ax, cx
+        inc     ax
+.Answered:
+        ANSWER_FLAGS
         iret
 .Forbidden:
         mov     ax, ForbiddenAnswer
@@ -251,6 +288,16 @@ Install:
 .Chosen:
         mov     [Function], ah
         lodsb
+        cmp     al, 'S'
+        jne     .NotSucceeding
+        mov     byte [FailSucceeds], 1
+        lodsb
+.NotSucceeding:
+        cmp     al, 'L'
+        jne     .NotOverreading
+        mov     byte [Overread], 1
+        lodsb
+.NotOverreading:
         cmp     al, 'N'
         jne     .Named
         and     byte [ErrorFlags], ~FailAllowed

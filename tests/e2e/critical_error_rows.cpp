@@ -120,6 +120,82 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedPorts = MoveTo340,
      .DosResidents = {"ANSWER F", "CRITERR W"}},
 
+    // Some kernels return from a call answered Fail as if it had worked: a
+    // read with nothing read, an open with a handle (CRITERR's S). The call
+    // has failed all the same, also where the answer was mapped to Fail.
+    {.Name = "OpenFailReturningSuccessReportedAsUnopenable",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("F", 'F'),
+     .ExpectedError = CannotOpen,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR OS"}},
+    {.Name = "ReadFailReadingNothingReportedAsUnreadable",
+     .Tail = " /@CMD.TXT /IOBASE=360",
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("F", 'F'),
+     .ExpectedError = ErrorReport("Cannot read", "@CMD.TXT"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR RS"}},
+    {.Name = "TypedReplyReadFailReadingNothingReportedAsUnreadable",
+     .Tail = " /IOBASE=340 /IOBASE=?'Base: '",
+     .HasInput = true,
+     .Input = "360\r\n",
+     .ExpectedOutput = BannerText + "Base: " + Prompt("F", 'F'),
+     .ExpectedError = ErrorReport("Cannot read", "IOBASE=?'Base: '"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR IS"}},
+    {.Name = "RetryNotAllowedAnsweredFailReadingNothing",
+     .Tail = " /@CMD.TXT /IOBASE=360",
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("IF", 'R'),
+     .ExpectedError = ErrorReport("Cannot read", "@CMD.TXT"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER R", "CRITERR RS IF"}},
+
+    // The handler finds the failing call's registers where DOS keeps them:
+    // ANSWER C shows the function and, for the open, the path at DS:DX; for
+    // the read the handle (5, the first after the standard ones) and the count.
+    {.Name = "HandlerFindsTheOpenInTheFrame",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + "{3D CMD.TXT}" + Prompt("F", 'F'),
+     .ExpectedError = CannotOpen,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER CF", "CRITERR O"}},
+    {.Name = "HandlerFindsTheReadInTheFrame",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + "{3F 0005 03E8}" + Prompt("F", 'F'),
+     .ExpectedError = ErrorReport("Cannot read", "@CMD.TXT"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER CF", "CRITERR R"}},
+
+    // A handler that drops the frame and returns to the failing call itself,
+    // carry set, fails that call: the program reports it, nothing moved.
+    {.Name = "HandlerReturningToTheOpenFailsIt",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'B'),
+     .ExpectedError = CannotOpen,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER B", "CRITERR O RIF"}},
+    {.Name = "HandlerReturningToTheReadFailsIt",
+     .Tail = " /@CMD.TXT /IOBASE=360",
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText + Prompt("RIF", 'B'),
+     .ExpectedError = ErrorReport("Cannot read", "@CMD.TXT"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER B", "CRITERR R RIF"}},
+    {.Name = "HandlerReturningToTheTypedReplyReadFailsIt",
+     .Tail = " /IOBASE=340 /IOBASE=?'Base: '",
+     .HasInput = true,
+     .Input = "360\r\n",
+     .ExpectedOutput = BannerText + "Base: " + Prompt("F", 'B'),
+     .ExpectedError = ErrorReport("Cannot read", "IOBASE=?'Base: '"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER B", "CRITERR I"}},
+
     // An answer DOS does not allow is passed on as DOS itself takes it:
     // Ignore or Retry as Fail, Fail as Abort (CRITERR ends the program with
     // code EDh on any answer its flags forbid).
@@ -167,6 +243,16 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedError = AbortReport,
      .ExpectedExitCode = 1,
      .DosResidents = {"ANSWER -", "CRITERR O RIF"}},
+
+    // No disk error, but a read that says it read more than was asked for
+    // (CRITERR's L): a count no area was made for is a failed read.
+    {.Name = "ReadSayingMoreThanAskedReportedAsUnreadable",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Cannot read", "@CMD.TXT"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"CRITERR RL"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CriticalError, DosboxRun, testing::ValuesIn(CriticalErrorRows), RowName());
