@@ -95,15 +95,7 @@ Handler:
 ; returns with the error.
 BackToCall:
         add     sp, DosReturnSize
-        pop     ax
-        pop     bx
-        pop     cx
-        pop     dx
-        pop     si
-        pop     di
-        pop     bp
-        pop     ds
-        pop     es
+        CALLER_REGISTERS_POP
         mov     ax, FailedThroughInt24
         CALLER_CARRY 1
         iret

@@ -144,15 +144,7 @@ Handler:
         call    SystemHandlerActive
         je      .Abort
         ; As DOS calls it: the caller's registers, AX on top, then int 24h.
-        push    es
-        push    ds
-        push    bp
-        push    di
-        push    si
-        push    dx
-        push    cx
-        push    bx
-        push    ax
+        CALLER_REGISTERS_PUSH
         mov     [cs:FrameTop], sp
         mov     ah, [cs:ErrorFlags]
         mov     al, 2                   ; drive C
@@ -160,15 +152,7 @@ Handler:
         int     CriticalVector
         mov     word [cs:FrameTop], 0
         mov     [cs:Answer], al
-        pop     ax
-        pop     bx
-        pop     cx
-        pop     dx
-        pop     si
-        pop     di
-        pop     bp
-        pop     ds
-        pop     es
+        CALLER_REGISTERS_POP
         cmp     byte [cs:Answer], AnswerAbort
         je      .Abort
         call    AnswerAllowed
