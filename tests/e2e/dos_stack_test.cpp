@@ -3,6 +3,7 @@
 // the reserve must keep the margin above each. Every DOS row checks its own
 // peak too; these also write theirs to a file of their own in
 // KWSHIFT_STACK_PEAKS_DIR, from which scripts/test prints the deepest.
+#include "tests/e2e/dos_stack.h"
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
@@ -26,11 +27,6 @@ constexpr const char* DeepRows[] = {
     "BytesC0ToFFInQuotedValue",
     "TypedReplyPastTheCapacity",
 };
-
-std::string DosChosen() {
-    return std::string(EmulatorChosen() == DosEmulator::DosboxX ? "DOSBox-X" : "DOSBox") +
-           (getenv("KWSHIFT_DOSBOX_HOSTILE") != nullptr ? " under HOSTILE" : "");
-}
 
 // One line, "DOS<TAB>peak<TAB>row<TAB>reserve", in a file named after both.
 void WritePeak(const std::string& name, int peak, int reserve) {

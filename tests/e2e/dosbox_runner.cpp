@@ -558,9 +558,25 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
 
 E2eResult RunInDosbox(const E2eCase& row) { return RunInDosboxWith(row, DosboxOptions{}); }
 
+std::string DosChosen() {
+    return std::string(EmulatorChosen() == DosEmulator::DosboxX ? "DOSBox-X" : "DOSBox") +
+           (HostileDos() ? " under HOSTILE" : "");
+}
+
 uint16_t FootprintParagraphs() {
     std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-footprint.txt");
     unsigned paragraphs = 0;
     in >> paragraphs;
     return static_cast<uint16_t>(paragraphs);
+}
+
+std::map<std::string, unsigned> DosLayout() {
+    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-layout.txt");
+    std::map<std::string, unsigned> layout;
+    std::string name;
+    unsigned value = 0;
+    while (in >> name >> value) {
+        layout[name] = value;
+    }
+    return layout;
 }
