@@ -114,5 +114,5 @@ if(name STREQUAL "KWSHIFT.COM")
     # The image starts in KWSHIFT.COM.whole where the stub ends.
     math(EXPR image_in_whole "${StubEnd} - 0x100")
     file(WRITE ${directory}/kwshift-layout.txt
-        "NormalHandle ${normal_handle}\nImageInWhole ${image_in_whole}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\n")
+        "NormalHandle ${normal_handle}\nImageInWhole ${image_in_whole}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\nInterruptRoom ${InterruptRoom}\n")
 endif()

@@ -24,20 +24,6 @@ std::string Visible(const std::string& bytes) {
 
 } // namespace
 
-std::vector<DosRowSearch>& DosRowTables() {
-    static std::vector<DosRowSearch> tables;
-    return tables;
-}
-
-const E2eCase* FindDosRow(const std::string& name) {
-    for (const DosRowSearch& search : DosRowTables()) {
-        if (const E2eCase* row = search(name)) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
 void ExpectRowResult(const E2eCase& row, const E2eResult& result) {
     EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(Visible(result.Output), Visible(row.ExpectedOutput)) << "standard output";

@@ -14,35 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 class HostRun : public testing::TestWithParam<E2eCase> {};
 class DosboxRun : public testing::TestWithParam<E2eCase> {};
 
 #define INSTANTIATE_E2E_ROWS(prefix, rows)                                                         \
     INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowName());                 \
-    INSTANTIATE_TEST_SUITE_P(prefix, DosboxRun, testing::ValuesIn(rows), RowName());               \
-    [[maybe_unused]] const bool prefix##DosRowsKept = KeepDosRows(rows)
-
-// Every row table that runs in DOS, for the tests that pick rows by name. A
-// table may be made after this runs: it is searched only when a test asks.
-using DosRowSearch = std::function<const E2eCase*(const std::string& name)>;
-std::vector<DosRowSearch>& DosRowTables();
-template <typename Rows>
-bool KeepDosRows(const Rows& rows) {
-    DosRowTables().push_back([&rows](const std::string& name) -> const E2eCase* {
-        for (const E2eCase& row : rows) {
-            if (row.Name == name) {
-                return &row;
-            }
-        }
-        return nullptr;
-    });
-    return true;
-}
-const E2eCase* FindDosRow(const std::string& name);
+    INSTANTIATE_TEST_SUITE_P(prefix, DosboxRun, testing::ValuesIn(rows), RowName())
 
 // Rows that DOS cannot express (closed or failing handles, say) run on the host alone.
 #define INSTANTIATE_HOST_E2E_ROWS(prefix, rows)                                                    \
