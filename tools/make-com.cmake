@@ -77,9 +77,7 @@ endforeach()
 file(SIZE ${COM} size)
 math(EXPR bss "${BssEnd} - ${ImageEnd}")
 math(EXPR footprint "${FootprintEnd} - 0x100")
-# Longer than StackReserve where the start-up needs it (kwshift.ld).
-math(EXPR reserve "${StackTop} - ${BssEnd}")
-set(report "${name}: ${size} bytes${packed}; memory footprint ${footprint} bytes (image ${ImageSize} + bss ${bss} + stack reserve ${reserve}), plus the 256-byte PSP")
+set(report "${name}: ${size} bytes${packed}; memory footprint ${footprint} bytes (image ${ImageSize} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
 # With REPORT, the build's always-run step prints the file.
 if(DEFINED REPORT)
     file(WRITE ${REPORT} "${report}\n")
