@@ -77,9 +77,7 @@ endforeach()
 file(SIZE ${COM} size)
 math(EXPR bss "${BssEnd} - ${ImageEnd}")
 math(EXPR footprint "${FootprintEnd} - 0x100")
-# Longer than StackReserve where the start-up needs it (kwshift.ld).
-math(EXPR reserve "${StackTop} - ${BssEnd}")
-set(report "${name}: ${size} bytes${packed}; memory footprint ${footprint} bytes (image ${ImageSize} + bss ${bss} + stack reserve ${reserve}), plus the 256-byte PSP")
+set(report "${name}: ${size} bytes${packed}; memory footprint ${footprint} bytes (image ${ImageSize} + bss ${bss} + stack reserve ${StackReserve}), plus the 256-byte PSP")
 # With REPORT, the build's always-run step prints the file.
 if(DEFINED REPORT)
     file(WRITE ${REPORT} "${report}\n")
@@ -114,5 +112,5 @@ if(name STREQUAL "KWSHIFT.COM")
     # The image starts in KWSHIFT.COM.whole where the stub ends.
     math(EXPR image_in_whole "${StubEnd} - 0x100")
     file(WRITE ${directory}/kwshift-layout.txt
-        "NormalHandle ${normal_handle}\nImageInWhole ${image_in_whole}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\n")
+        "NormalHandle ${normal_handle}\nImageInWhole ${image_in_whole}\nBssEnd ${BssEnd}\nStackTop ${StackTop}\nStackReserve ${StackReserve}\nInterruptRoom ${InterruptRoom}\n")
 endif()

@@ -11,9 +11,11 @@ ENTRY(Start)
 
 /* Room for hardware interrupt handlers and resident programs, which run on
    the current stack. The DOSBox rows measure the program's own deepest use;
-   the reserve keeps at least this much above it. */
+   the stack reserve keeps at least this much above it. */
 InterruptRoom = 512;
-StackReserve = 656;
+/* The stack reserve is at least this long, and longer by the alignment of
+   its top and where the start-up needs more (StackReserve, below). */
+MinimumStackReserve = 656;
 
 SECTIONS
 {
@@ -68,7 +70,9 @@ SECTIONS
        a program with little .bss (DOSCHECK.COM) needs a longer reserve to
        hold them below the interrupt room. */
     WholeCopyLength = ImageSize + SIZEOF(.unpack);
-    StackTop = MAX(ALIGN(BssEnd, 4) + StackReserve, ALIGN(StubEnd + WholeCopyLength + InterruptRoom, 4));
+    StackTop = MAX(ALIGN(BssEnd, 4) + MinimumStackReserve, ALIGN(StubEnd + WholeCopyLength + InterruptRoom, 4));
+    /* The stack reserve: all the stack the program has, from StackTop down to .bss. */
+    StackReserve = StackTop - BssEnd;
     FootprintEnd = StackTop;
     FootprintParagraphs = (FootprintEnd + 15) / 16;
     /* Until SP moves, interrupts run on the stack DOS gave us, at the top of

@@ -7,13 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string VersionRefusal = "\r\nERROR: \aKWSHIFT needs DOS 3.0 or later.\r\n";
 
@@ -90,18 +84,6 @@ const E2eCase DosSystemRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(DosSystem, DosboxRun, testing::ValuesIn(DosSystemRows), RowName());
 
-// Where the DOS build put things in KWSHIFT.COM, as kwshift-layout.txt says.
-std::map<std::string, unsigned> Layout() {
-    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-layout.txt");
-    std::map<std::string, unsigned> layout;
-    std::string name;
-    unsigned value = 0;
-    while (in >> name >> value) {
-        layout[name] = value;
-    }
-    return layout;
-}
-
 constexpr unsigned ComOrigin = 0x100;
 
 // The normal channel patched to FFFFh: the banner and the report reach the
@@ -109,7 +91,7 @@ constexpr unsigned ComOrigin = 0x100;
 // into the file as linked, where the image is stored whole after the start-up
 // stub: KWSHIFT.COM itself is packed.
 TEST(DosboxTeletype, NormalChannelOnTheBiosReachesTheScreen) {
-    const auto layout = Layout();
+    const auto layout = DosLayout();
     ASSERT_TRUE(layout.contains("NormalHandle") && layout.contains("ImageInWhole"))
         << "kwshift-layout.txt: build the dos preset";
     DosboxOptions options;
@@ -128,7 +110,7 @@ TEST(DosboxTeletype, NormalChannelOnTheBiosReachesTheScreen) {
 // In just its footprint the program runs on a stack inside its own block,
 // between .bss and the top of the reserve (DOSBox starts it with SP at FFFEh).
 TEST(DosboxStack, InsideTheReserveAtJustTheFootprint) {
-    const auto layout = Layout();
+    const auto layout = DosLayout();
     ASSERT_TRUE(layout.contains("BssEnd") && layout.contains("StackTop"))
         << "kwshift-layout.txt: build the dos preset";
     DosboxOptions options;

@@ -65,7 +65,7 @@ CaseFolder MakeCaseFolder(std::string& problems) {
     return folder;
 }
 
-bool CopyHelper(const char* name, const fs::path& to, std::string& problems) {
+bool CopyHelper(const std::string& name, const fs::path& to, std::string& problems) {
     const fs::path from = fs::path(KWSHIFT_DOS_HELPERS_DIR) / name;
     if (!fs::exists(from)) {
         Note(problems, from.string() + " is missing: build the dos preset first");
@@ -75,10 +75,8 @@ bool CopyHelper(const char* name, const fs::path& to, std::string& problems) {
     return true;
 }
 
-// Every helper a row may load; RUNCAP and UCTSR are always copied.
-constexpr const char* HelperImages[] = {"RUNCAP.COM",  "UCTSR.COM",   "DOSVER.COM",  "BREAK.COM",
-                                        "CRITERR.COM", "ANSWER.COM",  "COUNTRY.COM", "CP866.COM",
-                                        "NOCAP.COM",   "HOSTILE.COM", "RECORD.COM"};
+// Every helper the dos build makes (tests/dos/helpers.cmake), blank-separated.
+constexpr const char* HelperImages = KWSHIFT_DOS_HELPER_IMAGES;
 
 // What one RUNCAP run leaves, each name without its extension.
 constexpr const char* RunFiles[] = {"STDOUT", "STDERR", "RESULT", "TRACE"};
@@ -253,7 +251,8 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
         WriteFile(folder.Harness / "MEMORY.BIN", std::string(memory, sizeof memory));
     }
     folder.Commands = Commands(row, options);
-    for (const char* helper : HelperImages) {
+    std::istringstream helpers(HelperImages);
+    for (std::string helper; helpers >> helper;) {
         if (!CopyHelper(helper, folder.Harness, problems)) {
             return false;
         }
@@ -559,9 +558,25 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
 
 E2eResult RunInDosbox(const E2eCase& row) { return RunInDosboxWith(row, DosboxOptions{}); }
 
+std::string DosChosen() {
+    return std::string(EmulatorChosen() == DosEmulator::DosboxX ? "DOSBox-X" : "DOSBox") +
+           (HostileDos() ? " under HOSTILE" : "");
+}
+
 uint16_t FootprintParagraphs() {
     std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-footprint.txt");
     unsigned paragraphs = 0;
     in >> paragraphs;
     return static_cast<uint16_t>(paragraphs);
+}
+
+std::map<std::string, unsigned> DosLayout() {
+    std::ifstream in(fs::path(KWSHIFT_COM_PATH).parent_path() / "kwshift-layout.txt");
+    std::map<std::string, unsigned> layout;
+    std::string name;
+    unsigned value = 0;
+    while (in >> name >> value) {
+        layout[name] = value;
+    }
+    return layout;
 }

@@ -1,13 +1,18 @@
-// The DOS runner's own knobs, beyond what a row says; for its self-test.
+// Runs a row on KWSHIFT.COM in an emulated DOS, with the runner's own knobs
+// beyond what a row says for the tests that need them; linked into the DOS
+// rows' executables only.
 #pragma once
 
 #include "tests/e2e/e2e_case.h"
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+E2eResult RunInDosbox(const E2eCase& row);
 
 enum class DosEmulator {
     Dosbox,  // Debian's DOSBox, its port writes logged by dosbox-debug
@@ -16,6 +21,8 @@ enum class DosEmulator {
 
 // DOSBox-X when KWSHIFT_DOS_EMULATOR=dosbox-x, else DOSBox.
 DosEmulator EmulatorChosen();
+// The DOS the rows run on, as the test command names it: "DOSBox-X under HOSTILE".
+std::string DosChosen();
 
 struct DosboxOptions {
     std::string ProgramPath = KWSHIFT_COM_PATH; // copied to C:\KWSHIFT.COM; empty: nothing
@@ -49,3 +56,6 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);
 
 // The paragraphs KWSHIFT.COM needs, PSP included, as the DOS build wrote them.
 uint16_t FootprintParagraphs();
+// Where the DOS build put things in KWSHIFT.COM and how much room it left, by
+// name, as kwshift-layout.txt says; empty before the dos build.
+std::map<std::string, unsigned> DosLayout();

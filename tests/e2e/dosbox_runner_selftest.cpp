@@ -2,6 +2,7 @@
 // byte, the memory limit and the resident uppercase helper do what the rows
 // rely on; and the DOS build's own parts: the platform layer's checks
 // (DOSCHECK.COM) and KWSHIFT.COM's start-up refusing too little memory.
+#include "tests/e2e/dos_stack.h"
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 #include "tests/row_printing.h"

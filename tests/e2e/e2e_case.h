@@ -88,11 +88,3 @@ struct E2eResult {
     std::vector<E2eResult> EarlierRuns;
     std::map<std::string, std::string> HarnessFiles;
 };
-
-E2eResult RunOnHost(const E2eCase& row);
-// The same with another build of the host program.
-E2eResult RunOnHostWith(const E2eCase& row, const std::string& program);
-// Why this host cannot run the row as meant (chmod 000 does not stop root
-// reading, say); empty when it can.
-std::string HostSkipReason(const E2eCase& row);
-E2eResult RunInDosbox(const E2eCase& row);

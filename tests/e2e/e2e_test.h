@@ -1,6 +1,11 @@
-// The two ways every row runs: on the host binary and in DOSBox. A row file
-// instantiates its table for both:
+// The two ways every row runs: on the host binary (fixture HostRun) and in
+// DOS (DosboxRun). A row file instantiates its table for both:
 //   INSTANTIATE_E2E_ROWS(Prompts, PromptRows);
+// Each runner has an executable of its own, whose CTest label is its stage of
+// the test command (tests/e2e/CMakeLists.txt); a fixture's rows run in the one
+// that defines its test, host_rows_test.cpp or dos_rows_test.cpp, and a test
+// that calls a runner (host_runner.h, dosbox_runner.h) links only into that
+// runner's executable.
 #pragma once
 
 #include "tests/e2e/e2e_case.h"
@@ -9,35 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 class HostRun : public testing::TestWithParam<E2eCase> {};
 class DosboxRun : public testing::TestWithParam<E2eCase> {};
 
 #define INSTANTIATE_E2E_ROWS(prefix, rows)                                                         \
     INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowName());                 \
-    INSTANTIATE_TEST_SUITE_P(prefix, DosboxRun, testing::ValuesIn(rows), RowName());               \
-    [[maybe_unused]] const bool prefix##DosRowsKept = KeepDosRows(rows)
-
-// Every row table that runs in DOS, for the tests that pick rows by name. A
-// table may be made after this runs: it is searched only when a test asks.
-using DosRowSearch = std::function<const E2eCase*(const std::string& name)>;
-std::vector<DosRowSearch>& DosRowTables();
-template <typename Rows>
-bool KeepDosRows(const Rows& rows) {
-    DosRowTables().push_back([&rows](const std::string& name) -> const E2eCase* {
-        for (const E2eCase& row : rows) {
-            if (row.Name == name) {
-                return &row;
-            }
-        }
-        return nullptr;
-    });
-    return true;
-}
-const E2eCase* FindDosRow(const std::string& name);
+    INSTANTIATE_TEST_SUITE_P(prefix, DosboxRun, testing::ValuesIn(rows), RowName())
 
 // Rows that DOS cannot express (closed or failing handles, say) run on the host alone.
 #define INSTANTIATE_HOST_E2E_ROWS(prefix, rows)                                                    \
@@ -58,10 +42,3 @@ inline E2eCase PromptWithoutReply(const std::string& name, char kind, E2eStream 
 
 // Output, error, exit code and port writes as the row expects them.
 void ExpectRowResult(const E2eCase& row, const E2eResult& result);
-
-// Hardware interrupt handlers and resident programs run on the program's
-// stack too: the reserve keeps this much above what the program used.
-constexpr int StackMargin = 512;
-// The stack reserve of KWSHIFT.COM, in bytes, as the DOS build set it.
-int DosStackReserve();
-void ExpectStackWithinReserve(const E2eResult& result);

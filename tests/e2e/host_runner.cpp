@@ -1,6 +1,6 @@
 // Runs build/host/kwshift on a row: the tail, less its leading blank, is one
 // argument, which the host platform turns back into the same tail.
-#include "tests/e2e/e2e_case.h"
+#include "tests/e2e/host_runner.h"
 #include "tests/e2e/file_bytes.h"
 
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 // The host harness itself: a row that runs as nobody runs a program built
 // under umask 077, which only its owner may run, all the same.
 #include "tests/e2e/e2e_test.h"
+#include "tests/e2e/host_runner.h"
 
 #include <unistd.h>
 

@@ -1,14 +1,11 @@
-// What the guide says KWSHIFT does, run: answer files made with COPY CON or
-// ECHO, prompt texts in an indirect file, a second run, and its batch-file
-// example with IF ERRORLEVEL. Built into the end-to-end tests, whose runners
-// they use, so that the DOS rows run in DOSBox and on DOSBox-X alike.
-#include "tests/e2e/dosbox_runner.h"
+// What the guide says KWSHIFT does, run as rows on the host, in DOSBox and on
+// DOSBox-X: answer files made with COPY CON or ECHO, and prompt texts in an
+// indirect file. What only DOS can run, its batch-file example among them, is
+// in guide_dos_rows.cpp.
 #include "tests/e2e/e2e_test.h"
 #include "tests/e2e/file_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace {
 
@@ -54,96 +51,5 @@ const E2eCase GuideRows[] = {
 };
 
 INSTANTIATE_E2E_ROWS(Guide, GuideRows);
-
-// The answer file made as the guide says, by DOS's own ECHO.
-TEST(GuideDosbox, EchoMakesAValueReply) {
-    const E2eCase row = {.Name = "EchoMadeValueReply",
-                         .Tail = " /IOBASE=?'Base: '",
-                         .ExpectedOutput = BannerText + "Base: " + RelocationText("0340"),
-                         .ExpectedPorts = MoveTo340};
-    DosboxOptions options;
-    options.CommandsFirst = {"ECHO 340>E2E\\STDIN.TXT"};
-    ExpectRowResult(row, RunInDosboxWith(row, options));
-}
-
-// The adapter has gone to 0340h; the second run writes to 0300h all the same.
-TEST(GuideDosbox, SecondRunWritesTo0300AgainAndReportsTheMove) {
-    const E2eCase row = {.Name = "SecondRun",
-                         .Tail = " /IOBASE=360",
-                         .ExpectedOutput = BannerText + RelocationText("0360"),
-                         .ExpectedPorts = MoveTo360};
-    DosboxOptions options;
-    options.EarlierTails = {" /IOBASE=340"};
-    const E2eResult result = RunInDosboxWith(row, options);
-    ExpectRowResult(row, result);
-    ASSERT_EQ(result.EarlierRuns.size(), 1u);
-    const E2eCase first = {.ExpectedOutput = BannerText + RelocationText("0340"),
-                           .ExpectedPorts = MoveTo340};
-    ExpectRowResult(first, result.EarlierRuns[0]);
-}
-
-// The guide's batch file, as its indented lines after "@ECHO OFF" give it.
-std::string GuideBatchFile() {
-    std::istringstream guide(ReadFile(KWSHIFT_GUIDE_PATH));
-    std::string batch;
-    bool inside = false;
-    for (std::string line; std::getline(guide, line, '\n');) {
-        if (line.ends_with('\r')) {
-            line.pop_back();
-        }
-        inside = inside || line == "    @ECHO OFF";
-        if (inside && line.rfind("    ", 0) != 0) {
-            break;
-        }
-        if (inside) {
-            batch += line.substr(4) + "\r\n";
-        }
-    }
-    return batch;
-}
-
-struct BatchRun {
-    const char* Name;
-    const char* Switches; // in place of the example's
-    bool RunsKwconfig;
-    std::vector<std::string> Ports;
-};
-
-void PrintTo(const BatchRun& run, std::ostream* out) { *out << run.Name; }
-
-class GuideDosboxBatch : public testing::TestWithParam<BatchRun> {};
-
-// KWCONFIG here is a batch file that leaves a mark; the shell goes on after
-// the example only when neither loops or hangs.
-TEST_P(GuideDosboxBatch, RunsKwconfigOnlyAfterAMove) {
-    const BatchRun& run = GetParam();
-    std::string batch = GuideBatchFile();
-    const std::string example = "KWSHIFT /IOBASE=340\r\n";
-    const size_t at = batch.find(example);
-    ASSERT_NE(at, std::string::npos) << "the guide's batch file:\n" << batch;
-    ASSERT_NE(batch.find("IF ERRORLEVEL 1 GOTO"), std::string::npos) << batch;
-    batch.replace(at, example.size(), std::string("KWSHIFT") + run.Switches + "\r\n");
-    const E2eCase row = {
-        .Name = run.Name,
-        .Files = {{"MOVE.BAT", batch}, {"KWCONFIG.BAT", "@ECHO ran>E2E\\KWCONFIG.TXT\r\n"}}};
-    DosboxOptions options;
-    options.CommandsInstead = {"CALL MOVE.BAT", "ECHO done>E2E\\DONE.TXT"};
-    const E2eResult result = RunInDosboxWith(row, options);
-    EXPECT_EQ(result.HarnessError, "");
-    EXPECT_EQ(result.HarnessFiles.count("DONE.TXT"), 1u) << "the batch file did not end";
-    EXPECT_EQ(result.HarnessFiles.count("KWCONFIG.TXT"), run.RunsKwconfig ? 1u : 0u);
-    // Only DOSBox logs the port writes of a program that RUNCAP does not run.
-    if (options.Emulator == DosEmulator::Dosbox) {
-        EXPECT_EQ(result.Ports, run.Ports);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Guide, GuideDosboxBatch,
-                         testing::Values(BatchRun{"AsWritten", " /IOBASE=340", true, MoveTo340},
-                                         BatchRun{"WithoutSwitches", "", true, MoveTo320},
-                                         BatchRun{"RefusedSwitch", " /IOBASE=300", false, {}}),
-                         [](const testing::TestParamInfo<BatchRun>& run) {
-                             return std::string(run.param.Name);
-                         });
 
 } // namespace

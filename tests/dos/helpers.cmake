@@ -1,0 +1,10 @@
+# The DOS-side test helpers, each NAME.asm here assembled to NAME.COM by the
+# dos build, and copied by the DOS runner into every row's C:\E2E: RUNCAP runs
+# a program with its handles on files and traces it, UCTSR provides int 2Fh
+# 1213h, PROBE shows what a program is handed, TRACEME is a known run for the
+# trace; the resident helpers that rows load before the program make DOS other
+# than DOSBox's (DOSVER, BREAK, CRITERR, COUNTRY, CP866, NOCAP, HOSTILE), stand
+# in for its Abort, Retry, Ignore, Fail prompt (ANSWER) or record what it did
+# (RECORD). Both builds read this list.
+set(KWSHIFT_DOS_HELPERS runcap uctsr probe traceme dosver break criterr answer country cp866 nocap
+    hostile record)
