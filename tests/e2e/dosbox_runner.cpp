@@ -78,7 +78,7 @@ bool CopyHelper(const char* name, const fs::path& to, std::string& problems) {
 // Every helper a row may load; RUNCAP and UCTSR are always copied.
 constexpr const char* HelperImages[] = {"RUNCAP.COM",  "UCTSR.COM",   "DOSVER.COM",  "BREAK.COM",
                                         "CRITERR.COM", "ANSWER.COM",  "COUNTRY.COM", "CP866.COM",
-                                        "NOCAP.COM",   "HOSTILE.COM", "RECORD.COM"};
+                                        "NOCAP.COM",   "HOSTILE.COM", "RECORD.COM",  "KEYWAIT.COM"};
 
 // What one RUNCAP run leaves, each name without its extension.
 constexpr const char* RunFiles[] = {"STDOUT", "STDERR", "RESULT", "TRACE"};

@@ -1,0 +1,80 @@
+// What scripts/run-in-dosbox stands on, run in DOSBox and on DOSBox-X: with
+// no input to give, KEYWAIT.COM ends a run at its first key read and marks
+// it, and leaves runs that read no key, or read a redirected input, alone.
+// Built into the end-to-end tests, whose runner they use.
+#include "tests/e2e/dosbox_runner.h"
+#include "tests/e2e/e2e_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* Mark = "KEYWAIT.TXT";
+constexpr int WaitedExitCode = 255;
+
+E2eCase WithKeyWait(E2eCase row) {
+    row.DosResidents = {"KEYWAIT.COM"};
+    return row;
+}
+
+// A ? prompt reads handle 0 (int 21h 3Fh), a ^ prompt a key at a time (08h).
+const E2eCase KeyReads[] = {
+    {.Name = "TypedSwitchPrompt",
+     .Tail = " ?'Switch: ' /IOBASE=340",
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedExitCode = WaitedExitCode},
+    {.Name = "HiddenSwitchPrompt",
+     .Tail = " ^'Switch: '",
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedExitCode = WaitedExitCode},
+    {.Name = "TypedValuePrompt",
+     .Tail = " /IOBASE=?'Base: '",
+     .ExpectedOutput = BannerText + "Base: ",
+     .ExpectedExitCode = WaitedExitCode},
+};
+
+class TryItDosboxKeyRead : public testing::TestWithParam<E2eCase> {};
+
+TEST_P(TryItDosboxKeyRead, EndsTheRunWithItsMark) {
+    const E2eCase row = WithKeyWait(GetParam());
+    const E2eResult result = RunInDosbox(row);
+    ExpectRowResult(row, result);
+    EXPECT_EQ(result.HarnessFiles.count(Mark), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TryIt, TryItDosboxKeyRead, testing::ValuesIn(KeyReads), RowName());
+
+// Replies from a file, from NUL, and no prompt at all: the program's own result.
+const E2eCase NoKeyReads[] = {
+    {.Name = "NoPrompt",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "TypedReplyFromAFile",
+     .Tail = " ?'Switch: '",
+     .HasInput = true,
+     .Input = "iobase=360\r\n",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0360"),
+     .ExpectedPorts = MoveTo360},
+    {.Name = "HiddenReplyFromAFile",
+     .Tail = " /IOBASE=^'Base: '",
+     .HasInput = true,
+     .Input = "320\r",
+     .ExpectedOutput = BannerText + "Base: " + "\x04\x04\x04" + RelocationText("0320"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = MoveTo320},
+    PromptWithoutReply("HiddenPromptFromNul", '^', E2eStream::NullDevice),
+};
+
+class TryItDosboxNoKeyRead : public testing::TestWithParam<E2eCase> {};
+
+TEST_P(TryItDosboxNoKeyRead, RunsAsWithoutKeywait) {
+    const E2eCase row = WithKeyWait(GetParam());
+    const E2eResult result = RunInDosbox(row);
+    ExpectRowResult(row, result);
+    EXPECT_EQ(result.HarnessFiles.count(Mark), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TryIt, TryItDosboxNoKeyRead, testing::ValuesIn(NoKeyReads), RowName());
+
+} // namespace
