@@ -1,13 +1,16 @@
 // What the guide says KWSHIFT does, run: answer files made with COPY CON or
-// ECHO, prompt texts in an indirect file, a second run, and its batch-file
-// example with IF ERRORLEVEL. Built into the end-to-end tests, whose runners
-// they use, so that the DOS rows run in DOSBox and on DOSBox-X alike.
+// ECHO, prompt texts in an indirect file, arguments past 128 characters, a
+// second run, KWSHIFT.COM copied into a folder on the PATH, and its
+// batch-file example with IF ERRORLEVEL. Built into the end-to-end tests,
+// whose runners they use, so that the DOS rows run in DOSBox and on
+// DOSBox-X alike.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 #include "tests/e2e/file_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -15,6 +18,12 @@ namespace {
 constexpr char CtrlZ = '\x1A';
 
 std::string SampleIndirectFile() { return ReadFile(KWSHIFT_SAMPLE_PATH); }
+
+// An argument holds 128 characters: "IOBASE=?'" and a text of 118 with its
+// closing quote fill it; one more leaves the closing quote over.
+const std::string PromptText118(118, 'x');
+const std::string PromptText125(125, 'x');
+const std::string PromptTextShownCut(119, 'x');
 
 const E2eCase GuideRows[] = {
     // COPY CON ends a file with Ctrl-Z: no harm to a switch reply or a file.
@@ -51,6 +60,36 @@ const E2eCase GuideRows[] = {
      .Input = "340\r\n",
      .ExpectedOutput = BannerText + "Base <320|340|360>: " + RelocationText("0340"),
      .ExpectedPorts = MoveTo340},
+    // Past 128 characters the rest of an argument is skipped; a prompt text
+    // cut so leaves its closing quote, which starts the next argument.
+    {.Name = "LongestPromptText",
+     .Tail = " /@ASK.CFG",
+     .Files = {{"ASK.CFG", "/IOBASE=?'" + PromptText118 + "'\r\n"}},
+     .HasInput = true,
+     .Input = "340\r\n",
+     .ExpectedOutput = BannerText + PromptText118 + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "CutPromptTextLeavesItsQuoteToBeRefused",
+     .Tail = " /@ASK.CFG",
+     .Files = {{"ASK.CFG", "/IOBASE=?'" + PromptText125 + "'\r\n"}},
+     .HasInput = true,
+     .Input = "340\r\n",
+     .ExpectedOutput = BannerText + PromptTextShownCut,
+     .ExpectedError = ErrorReport("Illegal switch", "\r\n"),
+     .ExpectedExitCode = 1},
+    {.Name = "CutPromptTextAtTheEndOfTheFile",
+     .Tail = " /@ASK.CFG",
+     .Files = {{"ASK.CFG", "/IOBASE=?'" + PromptText125 + "'"}},
+     .HasInput = true,
+     .Input = "340\r\n",
+     .ExpectedOutput = BannerText + PromptTextShownCut + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "CutSwitchRefusedAsItsFirst128Characters",
+     .Tail = " /@LONG.CFG",
+     .Files = {{"LONG.CFG", "/IOBASE=" + std::string(125, '3') + " /HELP\r\n"}},
+     .ExpectedOutput = BannerText,
+     .ExpectedError = IobaseRangeReport("IOBASE=" + std::string(121, '3')),
+     .ExpectedExitCode = 1},
 };
 
 INSTANTIATE_E2E_ROWS(Guide, GuideRows);
@@ -80,6 +119,35 @@ TEST(GuideDosbox, SecondRunWritesTo0300AgainAndReportsTheMove) {
     const E2eCase first = {.ExpectedOutput = BannerText + RelocationText("0340"),
                            .ExpectedPorts = MoveTo340};
     ExpectRowResult(first, result.EarlierRuns[0]);
+}
+
+// KWSHIFT.COM and LAB.CFG copied into C:\KELPWIRE, on the PATH, and run by
+// name from another folder, as INSTALLING has it.
+TEST(GuideDosbox, CopiedIntoAFolderOnThePathRunsFromAnyFolder) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kwshift-path-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path drive = pattern;
+    fs::create_directories(drive / "KELPWIRE");
+    fs::create_directories(drive / "WORK");
+    WriteFile(drive / "KELPWIRE" / "KWSHIFT.COM", ReadFile(KWSHIFT_COM_PATH));
+    WriteFile(drive / "KELPWIRE" / "LAB.CFG", SampleIndirectFile());
+    const E2eCase row = {.Name = "OnThePath"};
+    DosboxOptions options;
+    options.ProgramPath = ""; // no C:\KWSHIFT.COM to fall back on
+    options.DriveCContents = drive.string();
+    // MD, not ECHO with >: a redirection makes its file whatever IF finds.
+    options.CommandsInstead = {"PATH C:\\KELPWIRE", "CD WORK",
+                               "KWSHIFT /@C:\\KELPWIRE\\LAB.CFG > C:\\E2E\\OUT.TXT",
+                               "IF ERRORLEVEL 1 MD C:\\E2E\\FAILED", "CD \\"};
+    E2eResult result = RunInDosboxWith(row, options);
+    fs::remove_all(drive);
+    EXPECT_EQ(result.HarnessError, "");
+    EXPECT_EQ(result.HarnessFiles["OUT.TXT"], BannerText + RelocationText("0340"));
+    EXPECT_EQ(result.HarnessFiles.count("FAILED"), 0u) << "exit code 1 or more";
+    if (options.Emulator == DosEmulator::Dosbox) {
+        EXPECT_EQ(result.Ports, MoveTo340);
+    }
 }
 
 // The guide's batch file, as its indented lines after "@ECHO OFF" give it.
