@@ -132,6 +132,10 @@ TEST(TryItScriptDosbox, StandardInputRepliesToPrompts) {
     EXPECT_TRUE(Holds(fromFile.Output, "Switch: \nThe Kelpwire adapter")) << fromFile.Output;
     EXPECT_TRUE(Holds(fromFile.Output, "\nOUT 0360 21\n")) << fromFile.Output;
 
+    // As the README has it, and into a hidden reply.
+    const ScriptRun fromEcho = RunShell("echo 340 | \"$RUN\" \"/IOBASE=?'Base: '\"");
+    EXPECT_EQ(fromEcho.ExitCode, 0) << fromEcho.Output;
+    EXPECT_TRUE(Holds(fromEcho.Output, "\nOUT 0340 21\n")) << fromEcho.Output;
     const ScriptRun fromPipe = RunShell("printf '320' | \"$RUN\" \"/IOBASE=^'Base: '\"");
     EXPECT_EQ(fromPipe.ExitCode, 0) << fromPipe.Output;
     EXPECT_TRUE(Holds(fromPipe.Output, "\nOUT 0320 21\n")) << fromPipe.Output;
