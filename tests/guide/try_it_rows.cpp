@@ -17,8 +17,10 @@ E2eCase WithKeyWait(E2eCase row) {
     return row;
 }
 
-// A ? prompt reads handle 0 (int 21h 3Fh), a ^ prompt a key at a time (08h).
-const E2eCase KeyReads[] = {
+// A ? prompt reads handle 0 (int 21h 3Fh), a ^ prompt a key at a time (08h):
+// from the console, KEYWAIT ends those runs. Replies from a file or from NUL,
+// and no prompt at all, give the program's own result.
+const E2eCase Rows[] = {
     {.Name = "TypedSwitchPrompt",
      .Tail = " ?'Switch: ' /IOBASE=340",
      .ExpectedOutput = BannerText + "Switch: ",
@@ -31,21 +33,6 @@ const E2eCase KeyReads[] = {
      .Tail = " /IOBASE=?'Base: '",
      .ExpectedOutput = BannerText + "Base: ",
      .ExpectedExitCode = WaitedExitCode},
-};
-
-class TryItDosboxKeyRead : public testing::TestWithParam<E2eCase> {};
-
-TEST_P(TryItDosboxKeyRead, EndsTheRunWithItsMark) {
-    const E2eCase row = WithKeyWait(GetParam());
-    const E2eResult result = RunInDosbox(row);
-    ExpectRowResult(row, result);
-    EXPECT_EQ(result.HarnessFiles.count(Mark), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(TryIt, TryItDosboxKeyRead, testing::ValuesIn(KeyReads), RowName());
-
-// Replies from a file, from NUL, and no prompt at all: the program's own result.
-const E2eCase NoKeyReads[] = {
     {.Name = "NoPrompt",
      .Tail = " /IOBASE=340",
      .ExpectedOutput = BannerText + RelocationText("0340"),
@@ -66,15 +53,16 @@ const E2eCase NoKeyReads[] = {
     PromptWithoutReply("HiddenPromptFromNul", '^', E2eStream::NullDevice),
 };
 
-class TryItDosboxNoKeyRead : public testing::TestWithParam<E2eCase> {};
+class TryItDosboxKeywait : public testing::TestWithParam<E2eCase> {};
 
-TEST_P(TryItDosboxNoKeyRead, RunsAsWithoutKeywait) {
+// The mark is left exactly when KEYWAIT ended the run, with its exit code.
+TEST_P(TryItDosboxKeywait, EndsOnlyAKeyReadFromTheConsole) {
     const E2eCase row = WithKeyWait(GetParam());
     const E2eResult result = RunInDosbox(row);
     ExpectRowResult(row, result);
-    EXPECT_EQ(result.HarnessFiles.count(Mark), 0u);
+    EXPECT_EQ(result.HarnessFiles.count(Mark), row.ExpectedExitCode == WaitedExitCode ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TryIt, TryItDosboxNoKeyRead, testing::ValuesIn(NoKeyReads), RowName());
+INSTANTIATE_TEST_SUITE_P(TryIt, TryItDosboxKeywait, testing::ValuesIn(Rows), RowName());
 
 } // namespace
