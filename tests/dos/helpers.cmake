@@ -4,7 +4,8 @@
 # 1213h, PROBE shows what a program is handed, TRACEME is a known run for the
 # trace; the resident helpers that rows load before the program make DOS other
 # than DOSBox's (DOSVER, BREAK, CRITERR, COUNTRY, CP866, NOCAP, HOSTILE), stand
-# in for its Abort, Retry, Ignore, Fail prompt (ANSWER) or record what it did
-# (RECORD). Both builds read this list.
+# in for its Abort, Retry, Ignore, Fail prompt (ANSWER), record what it did
+# (RECORD) or end a program that waits for a key where none can be typed
+# (KEYWAIT). Both builds read this list.
 set(KWSHIFT_DOS_HELPERS runcap uctsr probe traceme dosver break criterr answer country cp866 nocap
-    hostile record)
+    hostile record keywait)

@@ -1,5 +1,6 @@
 // The release run where a DOS user runs it: KWSHIFT.COM from the floppy image
-// as A:, and from the package unzipped into a FreeDOS install, C:\FDOS.
+// as A:, and from the package unzipped into a FreeDOS-style tree, C:\FDOS
+// (DOSBox's own DOS: no FreeDOS, nor its package tools, runs here).
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
@@ -30,7 +31,8 @@ const E2eCase ReleaseRows[] = {
      .ExpectedPorts = MoveTo340},
 };
 
-// The package as FDNPKG lays it out under %DOSDIR%, unzipped by Info-ZIP.
+// The package unzipped by Info-ZIP, as its folders lie under %DOSDIR% once
+// FreeDOS's package tools have installed it.
 fs::path UnzipIntoFreeDosInstall() {
     std::string pattern = (fs::temp_directory_path() / "kwshift-freedos-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {

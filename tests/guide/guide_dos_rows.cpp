@@ -1,16 +1,21 @@
 // What the guide says KWSHIFT does that only DOS can run: an answer file made
-// by DOS's own ECHO, a second run, and its batch-file example with IF
-// ERRORLEVEL. In the DOS rows' executable, so that it runs in DOSBox and on
-// DOSBox-X alike.
+// by DOS's own ECHO, a second run, KWSHIFT.COM copied into a folder on the
+// PATH, and its batch-file example with IF ERRORLEVEL. In the DOS rows'
+// executable, so that it runs in DOSBox and on DOSBox-X alike.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 #include "tests/e2e/file_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <sstream>
 
 namespace {
+
+std::string SampleIndirectFile() { return ReadFile(KWSHIFT_SAMPLE_PATH); }
 
 // The answer file made as the guide says, by DOS's own ECHO.
 TEST(GuideDosbox, EchoMakesAValueReply) {
@@ -37,6 +42,35 @@ TEST(GuideDosbox, SecondRunWritesTo0300AgainAndReportsTheMove) {
     const E2eCase first = {.ExpectedOutput = BannerText + RelocationText("0340"),
                            .ExpectedPorts = MoveTo340};
     ExpectRowResult(first, result.EarlierRuns[0]);
+}
+
+// KWSHIFT.COM and LAB.CFG copied into C:\KELPWIRE, on the PATH, and run by
+// name from another folder, as INSTALLING has it.
+TEST(GuideDosbox, CopiedIntoAFolderOnThePathRunsFromAnyFolder) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kwshift-path-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path drive = pattern;
+    fs::create_directories(drive / "KELPWIRE");
+    fs::create_directories(drive / "WORK");
+    WriteFile(drive / "KELPWIRE" / "KWSHIFT.COM", ReadFile(KWSHIFT_COM_PATH));
+    WriteFile(drive / "KELPWIRE" / "LAB.CFG", SampleIndirectFile());
+    const E2eCase row = {.Name = "OnThePath"};
+    DosboxOptions options;
+    options.ProgramPath = ""; // no C:\KWSHIFT.COM to fall back on
+    options.DriveCContents = drive.string();
+    // MD, not ECHO with >: a redirection makes its file whatever IF finds.
+    options.CommandsInstead = {"PATH C:\\KELPWIRE", "CD WORK",
+                               "KWSHIFT /@C:\\KELPWIRE\\LAB.CFG > C:\\E2E\\OUT.TXT",
+                               "IF ERRORLEVEL 1 MD C:\\E2E\\FAILED", "CD \\"};
+    E2eResult result = RunInDosboxWith(row, options);
+    fs::remove_all(drive);
+    EXPECT_EQ(result.HarnessError, "");
+    EXPECT_EQ(result.HarnessFiles["OUT.TXT"], BannerText + RelocationText("0340"));
+    EXPECT_EQ(result.HarnessFiles.count("FAILED"), 0u) << "exit code 1 or more";
+    if (options.Emulator == DosEmulator::Dosbox) {
+        EXPECT_EQ(result.Ports, MoveTo340);
+    }
 }
 
 // The guide's batch file, as its indented lines after "@ECHO OFF" give it.

@@ -1,7 +1,7 @@
 // What the guide says KWSHIFT does, run as rows on the host, in DOSBox and on
-// DOSBox-X: answer files made with COPY CON or ECHO, and prompt texts in an
-// indirect file. What only DOS can run, its batch-file example among them, is
-// in guide_dos_rows.cpp.
+// DOSBox-X: answer files made with COPY CON or ECHO, prompt texts in an
+// indirect file, and arguments past 128 characters. What only DOS can run,
+// its batch-file example among them, is in guide_dos_rows.cpp.
 #include "tests/e2e/e2e_test.h"
 #include "tests/e2e/file_bytes.h"
 
@@ -12,6 +12,12 @@ namespace {
 constexpr char CtrlZ = '\x1A';
 
 std::string SampleIndirectFile() { return ReadFile(KWSHIFT_SAMPLE_PATH); }
+
+// An argument holds 128 characters: "IOBASE=?'" and a text of 118 with its
+// closing quote fill it; one more leaves the closing quote over.
+const std::string PromptText118(118, 'x');
+const std::string PromptText125(125, 'x');
+const std::string PromptTextShownCut(119, 'x');
 
 const E2eCase GuideRows[] = {
     // COPY CON ends a file with Ctrl-Z: no harm to a switch reply or a file.
@@ -48,6 +54,36 @@ const E2eCase GuideRows[] = {
      .Input = "340\r\n",
      .ExpectedOutput = BannerText + "Base <320|340|360>: " + RelocationText("0340"),
      .ExpectedPorts = MoveTo340},
+    // Past 128 characters the rest of an argument is skipped; a prompt text
+    // cut so leaves its closing quote, which starts the next argument.
+    {.Name = "LongestPromptText",
+     .Tail = " /@ASK.CFG",
+     .Files = {{"ASK.CFG", "/IOBASE=?'" + PromptText118 + "'\r\n"}},
+     .HasInput = true,
+     .Input = "340\r\n",
+     .ExpectedOutput = BannerText + PromptText118 + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "CutPromptTextLeavesItsQuoteToBeRefused",
+     .Tail = " /@ASK.CFG",
+     .Files = {{"ASK.CFG", "/IOBASE=?'" + PromptText125 + "'\r\n"}},
+     .HasInput = true,
+     .Input = "340\r\n",
+     .ExpectedOutput = BannerText + PromptTextShownCut,
+     .ExpectedError = ErrorReport("Illegal switch", "\r\n"),
+     .ExpectedExitCode = 1},
+    {.Name = "CutPromptTextAtTheEndOfTheFile",
+     .Tail = " /@ASK.CFG",
+     .Files = {{"ASK.CFG", "/IOBASE=?'" + PromptText125 + "'"}},
+     .HasInput = true,
+     .Input = "340\r\n",
+     .ExpectedOutput = BannerText + PromptTextShownCut + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340},
+    {.Name = "CutSwitchRefusedAsItsFirst128Characters",
+     .Tail = " /@LONG.CFG",
+     .Files = {{"LONG.CFG", "/IOBASE=" + std::string(125, '3') + " /HELP\r\n"}},
+     .ExpectedOutput = BannerText,
+     .ExpectedError = IobaseRangeReport("IOBASE=" + std::string(121, '3')),
+     .ExpectedExitCode = 1},
 };
 
 INSTANTIATE_E2E_ROWS(Guide, GuideRows);
