@@ -1,5 +1,8 @@
-// Whole files as bytes, for the runners that lay out a case and read its results.
+// Whole files as bytes, for the runners that lay out a case and read its
+// results, and a folder of a test's own to put them in.
 #pragma once
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,3 +21,24 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
+
+// A new folder under the temporary folder, named from prefix, gone with the
+// object; Path is empty when it could not be made.
+class TempFolder {
+  public:
+    explicit TempFolder(const std::string& prefix) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            Path = pattern;
+        }
+    }
+    ~TempFolder() {
+        if (!Path.empty()) {
+            std::filesystem::remove_all(Path);
+        }
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path Path;
+};

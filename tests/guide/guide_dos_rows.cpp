@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <sstream>
 
@@ -48,9 +46,9 @@ TEST(GuideDosbox, SecondRunWritesTo0300AgainAndReportsTheMove) {
 // name from another folder, as INSTALLING has it.
 TEST(GuideDosbox, CopiedIntoAFolderOnThePathRunsFromAnyFolder) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "kwshift-path-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path drive = pattern;
+    const TempFolder folder("kwshift-path");
+    ASSERT_FALSE(folder.Path.empty());
+    const fs::path& drive = folder.Path;
     fs::create_directories(drive / "KELPWIRE");
     fs::create_directories(drive / "WORK");
     WriteFile(drive / "KELPWIRE" / "KWSHIFT.COM", ReadFile(KWSHIFT_COM_PATH));
@@ -64,7 +62,6 @@ TEST(GuideDosbox, CopiedIntoAFolderOnThePathRunsFromAnyFolder) {
                                "KWSHIFT /@C:\\KELPWIRE\\LAB.CFG > C:\\E2E\\OUT.TXT",
                                "IF ERRORLEVEL 1 MD C:\\E2E\\FAILED", "CD \\"};
     E2eResult result = RunInDosboxWith(row, options);
-    fs::remove_all(drive);
     EXPECT_EQ(result.HarnessError, "");
     EXPECT_EQ(result.HarnessFiles["OUT.TXT"], BannerText + RelocationText("0340"));
     EXPECT_EQ(result.HarnessFiles.count("FAILED"), 0u) << "exit code 1 or more";

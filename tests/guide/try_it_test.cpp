@@ -3,15 +3,15 @@
 // guide's LAB.CFG and the user's own files, a key read with nothing to read
 // ends it at once, and it shows only the run. Each run sets up and builds as
 // the script does (a no-op once built), so these run one at a time.
+#include "tests/e2e/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -70,28 +70,6 @@ bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A folder of the test's own, gone at its end.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kwshift-try-it-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            Path = pattern;
-        }
-    }
-    ~TempFolder() {
-        if (!Path.empty()) {
-            fs::remove_all(Path);
-        }
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    void Write(const std::string& name, const std::string& content) const {
-        std::ofstream(Path / name, std::ios::binary) << content;
-    }
-    fs::path Path;
-};
-
 struct ExitCase {
     const char* Name;
     const char* Switches;
@@ -124,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file with <, and a pipe, give the prompts their replies.
 TEST(TryItScriptDosbox, StandardInputRepliesToPrompts) {
-    TempFolder folder;
-    folder.Write("ANSWER.TXT", "iobase=360\r\n");
+    const TempFolder folder("kwshift-try-it");
+    ASSERT_FALSE(folder.Path.empty());
+    WriteFile(folder.Path / "ANSWER.TXT", "iobase=360\r\n");
     const ScriptRun fromFile =
         RunShell("\"$RUN\" \"?'Switch: '\" < '" + (folder.Path / "ANSWER.TXT").string() + "'");
     EXPECT_EQ(fromFile.ExitCode, 0) << fromFile.Output;
@@ -144,10 +123,11 @@ TEST(TryItScriptDosbox, StandardInputRepliesToPrompts) {
 // KWSHIFT_RUN_FILES: its files go on drive C, its LAB.CFG in place of the
 // sample's; a KWSHIFT.COM of its own is left out for the build's.
 TEST(TryItScriptDosbox, TakesTheUsersOwnFiles) {
-    TempFolder folder;
-    folder.Write("MY.CFG", "/@LAB.CFG\r\n");
-    folder.Write("LAB.CFG", "/IOBASE=320\r\n");
-    folder.Write("KWSHIFT.COM", "not a program");
+    const TempFolder folder("kwshift-try-it");
+    ASSERT_FALSE(folder.Path.empty());
+    WriteFile(folder.Path / "MY.CFG", "/@LAB.CFG\r\n");
+    WriteFile(folder.Path / "LAB.CFG", "/IOBASE=320\r\n");
+    WriteFile(folder.Path / "KWSHIFT.COM", "not a program");
     const ScriptRun run =
         RunShell("KWSHIFT_RUN_FILES='" + folder.Path.string() + "' \"$RUN\" /@MY.CFG </dev/null");
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
