@@ -44,7 +44,13 @@ TEST(GuideDosbox, SecondRunWritesTo0300AgainAndReportsTheMove) {
 
 // KWSHIFT.COM and LAB.CFG copied into C:\KELPWIRE, on the PATH, and run by
 // name from another folder, as INSTALLING has it.
+// DOSBox runs it, plain and under HOSTILE. DOSBox-X's own shell crashes now
+// and then on these lines ("null function or function signature mismatch"),
+// with KWSHIFT.COM and as often with the test helper PROBE.COM in its place.
 TEST(GuideDosbox, CopiedIntoAFolderOnThePathRunsFromAnyFolder) {
+    if (EmulatorChosen() == DosEmulator::DosboxX) {
+        GTEST_SKIP() << "DOSBox-X's shell crashes now and then on a PATH run redirected";
+    }
     namespace fs = std::filesystem;
     const TempFolder folder("kwshift-path");
     ASSERT_FALSE(folder.Path.empty());
