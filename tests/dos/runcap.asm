@@ -7,6 +7,8 @@
 ; Files in C:\E2E (the harness folder; the test's own files stay elsewhere):
 ;   TAIL.BIN    the command tail bytes, 0 to 127 of them; read, never typed
 ;   STDIN.TXT   when present, standard input
+;   MARKER.BIN  when present, a word: a port written once before the program
+;               runs, so that an emulator's port log shows where a run begins
 ;   MEMORY.BIN  when present, a word: the paragraphs left free for the program;
 ;               then, when present, a byte: 1 starts it with SP at the top of
 ;               them, as MS-DOS starts a .COM in less than 64 KB
@@ -101,6 +103,7 @@ Start:
         jc      Failed
 
         call    TakeProgramName
+        call    WriteMarker
         call    ReadTail
         jc      Failed
         call    LimitMemory
@@ -584,6 +587,24 @@ ReadTail:
 .Done:
         ret
 
+; With MARKER.BIN, writes AL to the port it names; nothing without it.
+WriteMarker:
+        mov     dx, MarkerPath
+        mov     ax, DosOpenReadOnly
+        int     DosVector
+        jc      .Done
+        mov     bx, ax
+        mov     dx, MarkerPort
+        mov     cx, 2
+        mov     ah, DosReadHandle >> 8
+        int     DosVector
+        mov     ah, DosCloseHandle >> 8
+        int     DosVector
+        mov     dx, [MarkerPort]
+        out     dx, al
+.Done:
+        ret
+
 ; With MEMORY.BIN, takes all free memory but its word of paragraphs, so the
 ; program's block is that big. EXEC first copies the environment into the
 ; lowest free block that holds it: a hole below is left for that copy.
@@ -669,6 +690,7 @@ ForceHandle:
 TailPath        db      "C:\E2E\TAIL.BIN", 0
 InputPath       db      "C:\E2E\STDIN.TXT", 0
 MemoryPath      db      "C:\E2E\MEMORY.BIN", 0
+MarkerPath      db      "C:\E2E\MARKER.BIN", 0
 OutputPath      db      "C:\E2E\STDOUT.TXT", 0
 ErrorPath       db      "C:\E2E\STDERR.TXT", 0
 ResultPath      db      "C:\E2E\RESULT.BIN", 0
@@ -692,6 +714,7 @@ ExecBlock:
 .CodeSegment    dw      0
 
 Result          db      0, 0, 0
+MarkerPort      dw      0
 MemoryLeft      dw      0
 StackAtTop      db      0               ; read with MemoryLeft
 EnvironmentHole dw      0

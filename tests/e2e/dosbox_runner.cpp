@@ -1,39 +1,38 @@
 // Runs a row on KWSHIFT.COM in an emulated DOS. A row is laid out once, as a
 // folder that becomes drive C with the harness in C:\E2E and the commands
-// typed after "C:"; then one emulator runs it: DOSBox (one process per row,
-// since dosbox-debug logs only the first write to each port) or DOSBox-X
-// (tests/dosboxx/run.js, in Node). The DOS-side
-// helper RUNCAP.COM (tests/dos) gives the program its command tail from a
-// file and its handles 1 and 2 (and 0) on files, and records the exit code.
-// Set KWSHIFT_E2E_KEEP=1 to keep each row's folder for a look,
-// KWSHIFT_DOS_EMULATOR=dosbox-x to run every row on DOSBox-X, and
+// typed after "C:"; then a boot of DOSBox or DOSBox-X runs it (dos_boots.h),
+// alone, or with other rows when the test command has run them all in shared
+// boots already and left this very row's result (tests/e2e/tool/dos_boots.cpp).
+// The DOS-side helper RUNCAP.COM (tests/dos) gives the program its command
+// tail from a file and its handles 1 and 2 (and 0) on files, and records the
+// exit code.
+// Set KWSHIFT_E2E_KEEP=1 to keep each row's and boot's folder for a look,
+// KWSHIFT_DOS_EMULATOR=dosbox-x to run every row on DOSBox-X,
 // KWSHIFT_DOSBOX_HOSTILE=1 to load HOSTILE.COM (tests/dos) last before every
-// row's program.
+// row's program, and KWSHIFT_DOS_ALONE=1 to run a row in a boot of its own
+// even where a shared boot left its result.
 #include "tests/e2e/dosbox_runner.h"
+
+#include "tests/e2e/dos_boots.h"
 #include "tests/e2e/file_bytes.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
-#include <regex>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Start-up takes under a second; without its conf DOSBox waits forever.
-constexpr const char* TimeoutSeconds = "30";
+// A row's own limit in a boot; the boot's start has more.
+constexpr int RowSeconds = 10;
 constexpr size_t TailCapacity = 127;
 
 // C:\E2E holds the harness, apart from the row's own files in C:\.
@@ -44,8 +43,6 @@ struct CaseFolder {
     fs::path DriveC;  // mounted as C:
     fs::path Harness; // C:\E2E
     fs::path Floppy;  // mounted as A: when not empty
-    // Typed after "C:", in order; the last runs RUNCAP.
-    std::vector<std::string> Commands;
 };
 
 // Adds a line to what went wrong in the harness itself.
@@ -53,14 +50,19 @@ void Note(std::string& problems, const std::string& problem) {
     problems += (problems.empty() ? "" : "\n") + problem;
 }
 
-CaseFolder MakeCaseFolder(std::string& problems) {
+// In the temporary folder, or at the path given.
+CaseFolder MakeCaseFolder(const fs::path& at, std::string& problems) {
     std::string pattern = (fs::temp_directory_path() / "kwshift-dosbox-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (!at.empty()) {
+        fs::remove_all(at);
+        fs::create_directories(at);
+        pattern = at.string();
+    } else if (mkdtemp(pattern.data()) == nullptr) {
         Note(problems, "mkdtemp failed");
         return {};
     }
     CaseFolder folder{
-        pattern, fs::path(pattern) / "c", fs::path(pattern) / "c" / HarnessFolder, {}, {}};
+        pattern, fs::path(pattern) / "c", fs::path(pattern) / "c" / HarnessFolder, {}};
     fs::create_directories(folder.Harness);
     return folder;
 }
@@ -104,8 +106,9 @@ bool Records(const E2eCase& row) {
     return false;
 }
 
-// The commands that run the row once drive C is current.
-std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& options) {
+// The resident helpers, typed before the row's own commands once drive C is
+// current: rows with the same ones may share a boot.
+std::vector<std::string> BootCommands(const E2eCase& row) {
     const std::string harness = std::string(HarnessFolder) + "\\";
     std::vector<std::string> commands;
     if (row.LoadUppercaseTsr) {
@@ -118,7 +121,13 @@ std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& optio
     if (HostileDos()) {
         commands.push_back(harness + "HOSTILE.COM");
     }
-    commands.insert(commands.end(), options.CommandsFirst.begin(), options.CommandsFirst.end());
+    return commands;
+}
+
+// The commands that run the row once its helpers are in.
+std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& options) {
+    const std::string harness = std::string(HarnessFolder) + "\\";
+    std::vector<std::string> commands = options.CommandsFirst;
     if (!options.CommandsInstead.empty()) {
         commands.insert(commands.end(), options.CommandsInstead.begin(),
                         options.CommandsInstead.end());
@@ -148,26 +157,6 @@ std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& optio
     return commands;
 }
 
-std::string DosboxConf(const CaseFolder& folder, const DosboxOptions& options) {
-    std::ostringstream conf;
-    conf << "[cpu]\ncputype=" << options.CpuType << "\n"
-         << "[sdl]\noutput=surface\n"
-         << "[mixer]\nnosound=true\n"
-         << "[speaker]\npcspeaker=false\n"
-         << "[log]\nlogfile=" << (folder.Root / "dosbox.log").string() << "\nio=true\n"
-         << "[autoexec]\n"
-         << "mount c \"" << folder.DriveC.string() << "\"\n";
-    if (!folder.Floppy.empty()) {
-        conf << "imgmount a \"" << folder.Floppy.string() << "\" -t floppy\n";
-    }
-    conf << "c:\n";
-    for (const std::string& command : folder.Commands) {
-        conf << command << "\n";
-    }
-    conf << "exit\n";
-    return conf.str();
-}
-
 // RUNCAP gives the program its handles on files, and makes files and folders only.
 bool CanExpress(const E2eCase& row, std::string& problems) {
     const bool inputExpressible =
@@ -186,9 +175,31 @@ bool CanExpress(const E2eCase& row, std::string& problems) {
     return true;
 }
 
+// Held while the DOS build is read: scripts/run-in-dosbox builds it under
+// the same lock, held alone.
+class DosBuildLock {
+  public:
+    DosBuildLock() : File(open(KWSHIFT_DOS_BUILD_LOCK, O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+        if (File >= 0) {
+            flock(File, LOCK_SH);
+        }
+    }
+    ~DosBuildLock() {
+        if (File >= 0) {
+            close(File);
+        }
+    }
+    DosBuildLock(const DosBuildLock&) = delete;
+    DosBuildLock& operator=(const DosBuildLock&) = delete;
+
+  private:
+    int File;
+};
+
 // Returns false when the case cannot be laid out.
 bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options,
             std::string& problems) {
+    const DosBuildLock reading;
     if (row.Tail.size() > TailCapacity) {
         Note(problems, "a DOS command tail holds at most 127 bytes");
         return false;
@@ -250,7 +261,6 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
                                static_cast<char>(options.StackAtBlockTop ? 1 : 0)};
         WriteFile(folder.Harness / "MEMORY.BIN", std::string(memory, sizeof memory));
     }
-    folder.Commands = Commands(row, options);
     std::istringstream helpers(HelperImages);
     for (std::string helper; helpers >> helper;) {
         if (!CopyHelper(helper, folder.Harness, problems)) {
@@ -258,115 +268,6 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
         }
     }
     return true;
-}
-
-// Runs arguments under timeout with output to a file and the environment
-// given plus ours (less the names it sets); returns the exit status.
-int Spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
-          const fs::path& output, std::string& problems) {
-    std::vector<std::string> ours;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string entry = *variable;
-        bool set = false;
-        for (const std::string& given : environment) {
-            set =
-                set || entry.substr(0, entry.find('=') + 1) == given.substr(0, given.find('=') + 1);
-        }
-        if (!set) {
-            ours.push_back(entry);
-        }
-    }
-    environment.insert(environment.end(), ours.begin(), ours.end());
-    std::vector<char*> environmentPointers;
-    for (std::string& entry : environment) {
-        environmentPointers.push_back(entry.data());
-    }
-    environmentPointers.push_back(nullptr);
-    arguments.insert(arguments.begin(), {"timeout", "-k", "5", TimeoutSeconds});
-    std::vector<char*> argumentPointers;
-    for (std::string& argument : arguments) {
-        argumentPointers.push_back(argument.data());
-    }
-    argumentPointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argumentPointers.data(),
-                                     environmentPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        Note(problems, "cannot start timeout: " + std::to_string(spawned));
-        return -1;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// dosbox-debug wants a terminal: script gives it one, and TERM names its kind,
-// which is unset in many CI containers («Error opening terminal: unknown»).
-int RunDosbox(const CaseFolder& folder, const DosboxOptions& options, std::string& problems) {
-    WriteFile(folder.Root / "dosbox.conf", DosboxConf(folder, options));
-    const std::string command =
-        "dosbox-debug -conf '" + (folder.Root / "dosbox.conf").string() + "' -noconsole";
-    return Spawn({"script", "-qc", command, "/dev/null"},
-                 {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TERM=dumb",
-                  "HOME=" + folder.Root.string()},
-                 folder.Root / "terminal.txt", problems);
-}
-
-std::string JsonText(const std::string& text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-        }
-        json += c;
-    }
-    return json + "\"";
-}
-
-// tests/dosboxx/run.js runs the same layout in DOSBox-X and writes C:\E2E back.
-void RunDosboxX(const CaseFolder& folder, const DosboxOptions& options, std::string& problems) {
-    std::string settings =
-        "{\"cpu\": " + JsonText(options.CpuType) + ", \"floppy\": " +
-        JsonText(folder.Floppy.empty() ? "" : folder.Floppy.filename().string()) +
-        ", \"commands\": [";
-    for (size_t i = 0; i < folder.Commands.size(); ++i) {
-        settings += (i == 0 ? "" : ", ") + JsonText(folder.Commands[i]);
-    }
-    WriteFile(folder.Root / "dosboxx.json", settings + "]}\n");
-    const int status = Spawn({"node", KWSHIFT_DOSBOXX_RUNNER, folder.Root.string()}, {},
-                             folder.Root / "node.txt", problems);
-    std::string outcome = ReadFile(folder.Root / "status.txt");
-    if (status != 0 || outcome != "ok\n") {
-        if (outcome.empty()) {
-            outcome = "no status; node said:\n" + ReadFile(folder.Root / "node.txt");
-        }
-        Note(problems, "DOSBox-X failed (node's exit status " + std::to_string(status) +
-                           (status == 124 ? ", timed out" : "") + "): " + outcome);
-    }
-}
-
-// The last lines of DOSBox's log, for a failure message.
-std::string LogTail(const CaseFolder& folder) {
-    constexpr size_t Shown = 25;
-    std::vector<std::string> lines;
-    std::istringstream log(ReadFile(folder.Root / "dosbox.log"));
-    for (std::string line; std::getline(log, line);) {
-        lines.push_back(line);
-    }
-    std::string tail =
-        "DOSBox's log ends (KWSHIFT_E2E_KEEP=1 keeps " + folder.Root.string() + "):\n";
-    for (size_t i = lines.size() > Shown ? lines.size() - Shown : 0; i < lines.size(); ++i) {
-        tail += lines[i] + "\n";
-    }
-    return tail;
 }
 
 unsigned Word(const std::string& bytes, size_t offset) {
@@ -420,22 +321,6 @@ void ReadTrace(const CaseFolder& folder, const std::string& run, E2eResult& resu
     }
 }
 
-// "IO:Writing E1 to port 0300" becomes "OUT 0300 E1".
-void ReadPorts(const fs::path& log, E2eResult& result) {
-    static const std::regex write(R"(IO:Writing ([0-9A-Fa-f]+) to port ([0-9A-Fa-f]+))");
-    std::istringstream lines(ReadFile(log));
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (!std::regex_search(line, match, write)) {
-            continue;
-        }
-        char port[sizeof "OUT 0000 00"];
-        std::snprintf(port, sizeof port, "OUT %04lX %02lX", std::stoul(match[2], nullptr, 16),
-                      std::stoul(match[1], nullptr, 16));
-        result.Ports.push_back(port);
-    }
-}
-
 // DOSBox-X logs no port writes: the trace's OUT lines stand for them.
 void PortsFromTrace(E2eResult& result) {
     for (const std::string& line : result.Log) {
@@ -449,7 +334,7 @@ void PortsFromTrace(E2eResult& result) {
 void ReadResult(const CaseFolder& folder, const std::string& run, E2eResult& result) {
     const std::string bytes = ReadFile(folder.Harness / RunFile("RESULT", run));
     if (bytes.size() != 3) {
-        Note(result.HarnessError, "RUNCAP left no result. " + LogTail(folder));
+        Note(result.HarnessError, "RUNCAP left no result");
         return;
     }
     const auto code = static_cast<unsigned char>(bytes[1]);
@@ -471,7 +356,7 @@ void ReadRecord(const CaseFolder& folder, E2eResult& result) {
     const std::string bytes = ReadFile(folder.Harness / "RECORD.BIN");
     constexpr size_t Words = 3;
     if (bytes.size() < 2 * Words) {
-        Note(result.HarnessError, "RECORD left no record. " + LogTail(folder));
+        Note(result.HarnessError, "RECORD left no record");
         return;
     }
     const auto word = [&bytes](size_t index) {
@@ -496,6 +381,86 @@ E2eResult ReadRun(const CaseFolder& folder, const std::string& run) {
     return result;
 }
 
+bool Set(const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr && std::string(value) == "1";
+}
+
+// Helpers that keep no state from one program to the next: rows that load
+// the same ones may share a boot. The others (CRITERR, ANSWER, BREAK,
+// RECORD, KEYWAIT) count or keep what a program did, and none of the
+// helpers can be removed: a row that loads one has a boot of its own.
+bool KeepsNoState(const std::string& command) {
+    static const char* const Stateless[] = {"UCTSR", "NOCAP",  "COUNTRY",
+                                            "CP866", "DOSVER", "HOSTILE"};
+    const std::string name = command.substr(command.find('\\') + 1);
+    return std::any_of(std::begin(Stateless), std::end(Stateless),
+                       [&](const char* helper) { return name.rfind(helper, 0) == 0; });
+}
+
+BootRow Described(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
+    BootRow described{.Root = folder.Root,
+                      .Emulator = options.Emulator,
+                      .Cpu = options.CpuType,
+                      .Floppy = !folder.Floppy.empty(),
+                      .BootCommands = BootCommands(row),
+                      .Commands = Commands(row, options),
+                      .Writes = !row.ExpectedPorts.empty() || !options.EarlierTails.empty()};
+    // Typed commands may change what DOS keeps (PATH, the current folder),
+    // and a floppy stays in its drive.
+    const bool alone =
+        described.Floppy || !options.CommandsFirst.empty() || !options.CommandsInstead.empty() ||
+        !std::all_of(described.BootCommands.begin(), described.BootCommands.end(), KeepsNoState);
+    if (!alone) {
+        described.Kind = described.Cpu;
+        for (const std::string& command : described.BootCommands) {
+            described.Kind += ";" + command;
+        }
+    }
+    return described;
+}
+
+// What the boot left of the row in the folder at root.
+void ReadOutcomeOf(const fs::path& root, const E2eCase& row, const DosboxOptions& options,
+                   E2eResult& result) {
+    const CaseFolder folder{root, root / "c", root / "c" / HarnessFolder, {}};
+    const RowOutcome outcome = ReadOutcome(root);
+    if (!outcome.Failure.empty()) {
+        Note(result.HarnessError, outcome.Failure);
+    }
+    for (size_t i = 0; i < options.EarlierTails.size(); ++i) {
+        result.EarlierRuns.push_back(ReadRun(folder, std::to_string(i)));
+        // dosbox-debug logs only the first write to each port: the trace tells.
+        PortsFromTrace(result.EarlierRuns.back());
+    }
+    if (options.CommandsInstead.empty()) {
+        const E2eResult own = ReadRun(folder, "");
+        result.Output = own.Output;
+        result.Error = own.Error;
+        result.ExitCode = own.ExitCode;
+        result.Log = own.Log;
+        result.PeakStack = own.PeakStack;
+        result.Steps = own.Steps;
+        if (!own.HarnessError.empty()) {
+            Note(result.HarnessError, own.HarnessError);
+        }
+    }
+    if (options.Emulator == DosEmulator::DosboxX || !options.EarlierTails.empty()) {
+        PortsFromTrace(result);
+    } else {
+        result.Ports = outcome.Ports;
+    }
+    if (Records(row)) {
+        ReadRecord(folder, result);
+    }
+    for (const fs::directory_entry& file : fs::directory_iterator(folder.Harness)) {
+        const std::string name = file.path().filename().string();
+        if (name != "MARKER.BIN") { // the shared boot's, not the row's
+            result.HarnessFiles[name] = ReadFile(file.path());
+        }
+    }
+}
+
 } // namespace
 
 DosEmulator EmulatorChosen() {
@@ -506,51 +471,32 @@ DosEmulator EmulatorChosen() {
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
     E2eResult result;
-    CaseFolder folder = MakeCaseFolder(result.HarnessError);
+    const fs::path shared = SharedBootFolder(options.Emulator);
+    const bool planning = !shared.empty() && Set("KWSHIFT_DOS_PLAN");
+    CaseFolder folder = MakeCaseFolder(planning ? shared : fs::path(), result.HarnessError);
     if (folder.Root.empty()) {
         return result;
     }
-    const bool onDosboxX = options.Emulator == DosEmulator::DosboxX;
+    BootRow laidOut;
     if (LayOut(folder, row, options, result.HarnessError)) {
-        if (onDosboxX) {
-            RunDosboxX(folder, options, result.HarnessError);
-        } else if (const int status = RunDosbox(folder, options, result.HarnessError);
-                   status != 0) {
-            Note(result.HarnessError, "DOSBox ended with status " + std::to_string(status) +
-                                          (status == 124 ? " (timed out). " : ". ") +
-                                          LogTail(folder));
+        laidOut = Described(folder, row, options);
+        WriteBootRow(laidOut);
+        if (planning) {
+            result.HarnessError = "laid out for a shared boot, not run yet";
+            return result;
         }
-        for (size_t i = 0; i < options.EarlierTails.size(); ++i) {
-            result.EarlierRuns.push_back(ReadRun(folder, std::to_string(i)));
-            // dosbox-debug logs only the first write to each port: the trace tells.
-            PortsFromTrace(result.EarlierRuns.back());
-        }
-        if (options.CommandsInstead.empty()) {
-            const E2eResult own = ReadRun(folder, "");
-            result.Output = own.Output;
-            result.Error = own.Error;
-            result.ExitCode = own.ExitCode;
-            result.Log = own.Log;
-            result.PeakStack = own.PeakStack;
-            result.Steps = own.Steps;
-            if (!own.HarnessError.empty()) {
-                Note(result.HarnessError, own.HarnessError);
-            }
-        }
-        if (onDosboxX || !options.EarlierTails.empty()) {
-            PortsFromTrace(result);
+        // The shared boot's result, if it ran this very row.
+        BootRow ran;
+        fs::path from = folder.Root;
+        if (!shared.empty() && !Set("KWSHIFT_DOS_ALONE") && ReadBootRow(shared, ran) &&
+            ran.Digest == laidOut.Digest && ReadOutcome(shared).Ran) {
+            from = shared;
         } else {
-            ReadPorts(folder.Root / "dosbox.log", result);
+            RunInSharedBoots({laidOut}, 1, RowSeconds);
         }
-        if (Records(row)) {
-            ReadRecord(folder, result);
-        }
-        for (const fs::directory_entry& file : fs::directory_iterator(folder.Harness)) {
-            result.HarnessFiles[file.path().filename().string()] = ReadFile(file.path());
-        }
+        ReadOutcomeOf(from, row, options, result);
     }
-    const char* keep = getenv("KWSHIFT_E2E_KEEP");
-    if (keep == nullptr || std::string(keep) != "1") {
+    if (!Set("KWSHIFT_E2E_KEEP")) {
         fs::remove_all(folder.Root);
     }
     return result;

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -53,6 +54,12 @@ struct DosboxOptions {
 };
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);
+
+// Where the test command's shared boots keep the running test's row (the
+// test's n-th on that emulator, under HOSTILE or not); empty outside a test,
+// and then the row has a boot of its own. The tests' side defines it
+// (dos_row_folder.cpp), and so does each tool that runs a row alone.
+std::filesystem::path SharedBootFolder(DosEmulator emulator);
 
 // The paragraphs KWSHIFT.COM needs, PSP included, as the DOS build wrote them.
 uint16_t FootprintParagraphs();

@@ -97,6 +97,9 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
+// The user's run is no test's: it has a boot of its own.
+std::filesystem::path SharedBootFolder(DosEmulator /*emulator*/) { return {}; }
+
 int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
