@@ -2,7 +2,7 @@
 #include "app/utility.h"
 #include "switches/tests/switch_test_support.h"
 #include "switches/tokenizer.h"
-#include "tests/e2e/switch_rows.h"
+#include "tests/e2e/switch_row_table.h"
 #include "tests/expected_texts.h"
 
 #include <string.h>

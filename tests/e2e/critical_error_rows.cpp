@@ -255,6 +255,6 @@ const E2eCase CriticalErrorRows[] = {
      .DosResidents = {"CRITERR RL"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(CriticalError, DosboxRun, testing::ValuesIn(CriticalErrorRows), RowName());
+INSTANTIATE_TEST_SUITE_P(CriticalError, DosRun, testing::ValuesIn(CriticalErrorRows), RowName());
 
 } // namespace

@@ -1,9 +1,9 @@
-// The rows in DOS: every table's DosboxRun instantiation runs here.
+// The rows in DOS: every table's DosRun instantiation runs here.
 #include "tests/e2e/dos_stack.h"
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
-TEST_P(DosboxRun, MatchesExpected) {
+TEST_P(DosRun, MatchesExpected) {
     const E2eCase& row = GetParam();
     const E2eResult result = RunInDosbox(row);
     ExpectRowResult(row, result);

@@ -82,7 +82,7 @@ const E2eCase DosSystemRows[] = {
      .DosResidents = {"COUNTRY"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(DosSystem, DosboxRun, testing::ValuesIn(DosSystemRows), RowName());
+INSTANTIATE_TEST_SUITE_P(DosSystem, DosRun, testing::ValuesIn(DosSystemRows), RowName());
 
 constexpr unsigned ComOrigin = 0x100;
 
@@ -90,7 +90,7 @@ constexpr unsigned ComOrigin = 0x100;
 // screen through int 10h, and nothing reaches standard output. The patch goes
 // into the file as linked, where the image is stored whole after the start-up
 // stub: KWSHIFT.COM itself is packed.
-TEST(DosboxTeletype, NormalChannelOnTheBiosReachesTheScreen) {
+TEST(DosTeletype, NormalChannelOnTheBiosReachesTheScreen) {
     const auto layout = DosLayout();
     ASSERT_TRUE(layout.contains("NormalHandle") && layout.contains("ImageInWhole"))
         << "kwshift-layout.txt: build the dos preset";
@@ -109,7 +109,7 @@ TEST(DosboxTeletype, NormalChannelOnTheBiosReachesTheScreen) {
 
 // In just its footprint the program runs on a stack inside its own block,
 // between .bss and the top of the reserve (DOSBox starts it with SP at FFFEh).
-TEST(DosboxStack, InsideTheReserveAtJustTheFootprint) {
+TEST(DosStack, InsideTheReserveAtJustTheFootprint) {
     const auto layout = DosLayout();
     ASSERT_TRUE(layout.contains("BssEnd") && layout.contains("StackTop"))
         << "kwshift-layout.txt: build the dos preset";

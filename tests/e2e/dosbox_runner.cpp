@@ -502,6 +502,31 @@ E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options) {
     return result;
 }
 
+std::vector<E2eResult> RunSharingBoots(const std::vector<std::pair<E2eCase, DosboxOptions>>& rows,
+                                       int rowSeconds, size_t& boots) {
+    std::vector<E2eResult> results(rows.size());
+    std::vector<CaseFolder> folders;
+    std::vector<BootRow> laidOut;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        folders.push_back(MakeCaseFolder({}, results[i].HarnessError));
+        if (!folders.back().Root.empty() &&
+            LayOut(folders.back(), rows[i].first, rows[i].second, results[i].HarnessError)) {
+            laidOut.push_back(Described(folders.back(), rows[i].first, rows[i].second));
+            WriteBootRow(laidOut.back());
+        }
+    }
+    boots = RunInSharedBoots(laidOut, 1, rowSeconds).Boots;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!folders[i].Root.empty()) {
+            ReadOutcomeOf(folders[i].Root, rows[i].first, rows[i].second, results[i]);
+            if (!Set("KWSHIFT_E2E_KEEP")) {
+                fs::remove_all(folders[i].Root);
+            }
+        }
+    }
+    return results;
+}
+
 E2eResult RunInDosbox(const E2eCase& row) { return RunInDosboxWith(row, DosboxOptions{}); }
 
 std::string DosChosen() {

@@ -55,6 +55,11 @@ struct DosboxOptions {
 
 E2eResult RunInDosboxWith(const E2eCase& row, const DosboxOptions& options);
 
+// Runs the rows as the test command's shared boots do, each row given
+// rowSeconds to end; returns each row's result, in order, and the boots used.
+std::vector<E2eResult> RunSharingBoots(const std::vector<std::pair<E2eCase, DosboxOptions>>& rows,
+                                       int rowSeconds, size_t& boots);
+
 // Where the test command's shared boots keep the running test's row (the
 // test's n-th on that emulator, under HOSTILE or not); empty outside a test,
 // and then the row has a boot of its own. The tests' side defines it

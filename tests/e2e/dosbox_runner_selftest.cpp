@@ -7,7 +7,11 @@
 #include "tests/e2e/e2e_test.h"
 #include "tests/row_printing.h"
 
+#include "tests/e2e/file_bytes.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -36,9 +40,9 @@ struct TailRow {
     std::string Tail;
 };
 
-class DosboxTail : public testing::TestWithParam<TailRow> {};
+class DosTail : public testing::TestWithParam<TailRow> {};
 
-TEST_P(DosboxTail, ReachesTheProgramExactly) {
+TEST_P(DosTail, ReachesTheProgramExactly) {
     const std::string& tail = GetParam().Tail;
     const E2eResult result = RunInDosboxWith({.Name = "Probe", .Tail = tail}, {ProbePath});
     EXPECT_EQ(result.HarnessError, "");
@@ -51,7 +55,7 @@ TEST_P(DosboxTail, ReachesTheProgramExactly) {
     EXPECT_EQ(result.ExitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Harness, DosboxTail,
+INSTANTIATE_TEST_SUITE_P(Harness, DosTail,
                          testing::Values(TailRow{"Empty", ""}, TailRow{"Switch", " /IOBASE=340"},
                                          TailRow{"ShellSpecials", " a|b<c>d %PATH% \"q\" ^e &f"},
                                          TailRow{"CarriageReturnAndEndOfFileInside", " a\rb\x1A"
@@ -61,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Harness, DosboxTail,
                                          TailRow{"FullOfFF", std::string(127, '\xFF')}),
                          RowName());
 
-TEST(DosboxTrace, SeesEveryWriteInOrderAndTheStack) {
+TEST(DosTrace, SeesEveryWriteInOrderAndTheStack) {
     const E2eResult result = RunInDosboxWith(
         {.Name = "TraceMe"}, {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/TRACEME.COM"});
     EXPECT_EQ(result.ExitCode, 7);
@@ -72,14 +76,62 @@ TEST(DosboxTrace, SeesEveryWriteInOrderAndTheStack) {
     EXPECT_EQ(result.PeakStack, 300);
 }
 
-TEST(DosboxMemory, ProgramGetsTheParagraphsAsked) {
+// Rows sharing a boot: a program that hangs and one that brings the emulator
+// down, between rows that run as they should. Each planted row fails alone,
+// with its reason, the hang at the row's limit; the rows after each run in a
+// new boot.
+TEST(DosSharedBoot, PlantedHangAndCrashFailOnlyTheirOwnRows) {
+    if (getenv("KWSHIFT_DOS_PLAN") != nullptr) {
+        GTEST_SKIP() << "runs its own boots, not the test command's";
+    }
+    const TempFolder folder("kwshift-planted");
+    ASSERT_FALSE(folder.Path.empty());
+    // CLI, then a jump to itself.
+    WriteFile(folder.Path / "HANG.COM", "\xFA\xEB\xFE");
+    // Protected mode with the real-mode interrupt table as its IDT: the next
+    // interrupt, the trace's own, finds no gate there, which the emulators
+    // do not survive.
+    WriteFile(folder.Path / "CRASH.COM", "\x0F\x20\xC0\x0C\x01\x0F\x22\xC0\xCD\x03\xEB\xFE");
+    const E2eCase help = {.Name = "Help", .Tail = " /?", .ExpectedOutput = BannerText + HelpText};
+    DosboxOptions hangs;
+    hangs.ProgramPath = (folder.Path / "HANG.COM").string();
+    DosboxOptions crashes;
+    crashes.ProgramPath = (folder.Path / "CRASH.COM").string();
+    constexpr int RowSeconds = 3;
+    size_t boots = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<E2eResult> results = RunSharingBoots({{help, {}},
+                                                            {{.Name = "Hang"}, hangs},
+                                                            {help, {}},
+                                                            {{.Name = "Crash"}, crashes},
+                                                            {help, {}}},
+                                                           RowSeconds, boots);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(results.size(), 5u);
+    for (const size_t row : {0U, 2U, 4U}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        ExpectRowResult(help, results[row]);
+    }
+    const auto says = [](const E2eResult& result, const char* text) {
+        return result.HarnessError.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(says(results[1], "no end after 3 s")) << results[1].HarnessError;
+    EXPECT_TRUE(says(results[3], "DOSBox ended with status") || says(results[3], "crash"))
+        << results[3].HarnessError;
+    EXPECT_FALSE(says(results[3], "no end after")) << results[3].HarnessError;
+    EXPECT_EQ(boots, 3u);
+    // Three boots and one row's limit: far under the test's own limit.
+    EXPECT_LT(seconds.count(), 30);
+}
+
+TEST(DosMemory, ProgramGetsTheParagraphsAsked) {
     const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
     EXPECT_EQ(result.HarnessError, "");
     ASSERT_EQ(result.Output.size(), ProbeOutputSize);
     EXPECT_EQ(ProbeWord(result.Output, ProbeTailArea + 2), 0x0234u);
 }
 
-TEST(DosboxPlatform, DosCheckPasses) {
+TEST(DosPlatform, DosCheckPasses) {
     const E2eResult result =
         RunInDosboxWith({.Name = "DosCheck", .Files = {{"EMPTY.TXT", ""}}},
                         {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/DOSCHECK.COM"});
@@ -110,9 +162,9 @@ struct KwshiftRow {
 
 void PrintTo(const KwshiftRow& row, std::ostream* out) { *out << row.Row.Name; }
 
-class DosboxKwshift : public testing::TestWithParam<KwshiftRow> {};
+class DosKwshift : public testing::TestWithParam<KwshiftRow> {};
 
-TEST_P(DosboxKwshift, MatchesExpected) {
+TEST_P(DosKwshift, MatchesExpected) {
     const KwshiftRow& param = GetParam();
     DosboxOptions options;
     if (param.Given != Memory::All) {
@@ -133,7 +185,7 @@ TEST_P(DosboxKwshift, MatchesExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Harness, DosboxKwshift,
+    Harness, DosKwshift,
     testing::Values(
         // 84h has no uppercase form under DOSBox's rules, 8Eh only through
         // UCTSR, which is asked only where 6520h is not there (NOCAP).

@@ -1,5 +1,5 @@
 // The two ways every row runs: on the host binary (fixture HostRun) and in
-// DOS (DosboxRun). A row file instantiates its table for both:
+// DOS (DosRun). A row file instantiates its table for both:
 //   INSTANTIATE_E2E_ROWS(Prompts, PromptRows);
 // Each runner has an executable of its own, whose CTest label is its stage of
 // the test command (tests/e2e/CMakeLists.txt); a fixture's rows run in the one
@@ -17,11 +17,11 @@
 #include <string>
 
 class HostRun : public testing::TestWithParam<E2eCase> {};
-class DosboxRun : public testing::TestWithParam<E2eCase> {};
+class DosRun : public testing::TestWithParam<E2eCase> {};
 
 #define INSTANTIATE_E2E_ROWS(prefix, rows)                                                         \
     INSTANTIATE_TEST_SUITE_P(prefix, HostRun, testing::ValuesIn(rows), RowName());                 \
-    INSTANTIATE_TEST_SUITE_P(prefix, DosboxRun, testing::ValuesIn(rows), RowName())
+    INSTANTIATE_TEST_SUITE_P(prefix, DosRun, testing::ValuesIn(rows), RowName())
 
 // Rows that DOS cannot express (closed or failing handles, say) run on the host alone.
 #define INSTANTIATE_HOST_E2E_ROWS(prefix, rows)                                                    \

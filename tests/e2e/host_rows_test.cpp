@@ -14,4 +14,4 @@ TEST_P(HostRun, MatchesExpected) {
 }
 
 // The tables' DOS instantiations run in e2e_dos_tests.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DosboxRun);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DosRun);

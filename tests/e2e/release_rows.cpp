@@ -81,16 +81,16 @@ E2eResult RunFromRelease(Place place, const E2eCase& row) {
     return result;
 }
 
-class DosboxRunFromRelease : public testing::TestWithParam<std::tuple<Place, E2eCase>> {};
+class DosRunFromRelease : public testing::TestWithParam<std::tuple<Place, E2eCase>> {};
 
-TEST_P(DosboxRunFromRelease, MatchesTheOtherRows) {
+TEST_P(DosRunFromRelease, MatchesTheOtherRows) {
     const auto& [place, row] = GetParam();
     ExpectRowResult(row, RunFromRelease(place, row));
 }
 
-class DosboxReleaseSample : public testing::TestWithParam<Place> {};
+class DosReleaseSample : public testing::TestWithParam<Place> {};
 
-TEST_P(DosboxReleaseSample, MovesTheAdapterTo340) {
+TEST_P(DosReleaseSample, MovesTheAdapterTo340) {
     const E2eCase row = SampleRow(GetParam());
     ExpectRowResult(row, RunFromRelease(GetParam(), row));
 }
@@ -101,12 +101,12 @@ std::string PlaceAndRowName(const testing::TestParamInfo<std::tuple<Place, E2eCa
            std::get<1>(row.param).Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Release, DosboxRunFromRelease,
+INSTANTIATE_TEST_SUITE_P(Release, DosRunFromRelease,
                          testing::Combine(testing::Values(Place::Floppy, Place::FreeDosInstall),
                                           testing::ValuesIn(ReleaseRows)),
                          PlaceAndRowName);
 
-INSTANTIATE_TEST_SUITE_P(Release, DosboxReleaseSample,
+INSTANTIATE_TEST_SUITE_P(Release, DosReleaseSample,
                          testing::Values(Place::Floppy, Place::FreeDosInstall),
                          [](const testing::TestParamInfo<Place>& place) {
                              return std::string(place.param == Place::Floppy ? "Floppy"

@@ -16,7 +16,7 @@ namespace {
 std::string SampleIndirectFile() { return ReadFile(KWSHIFT_SAMPLE_PATH); }
 
 // The answer file made as the guide says, by DOS's own ECHO.
-TEST(GuideDosbox, EchoMakesAValueReply) {
+TEST(GuideDos, EchoMakesAValueReply) {
     const E2eCase row = {.Name = "EchoMadeValueReply",
                          .Tail = " /IOBASE=?'Base: '",
                          .ExpectedOutput = BannerText + "Base: " + RelocationText("0340"),
@@ -27,7 +27,7 @@ TEST(GuideDosbox, EchoMakesAValueReply) {
 }
 
 // The adapter has gone to 0340h; the second run writes to 0300h all the same.
-TEST(GuideDosbox, SecondRunWritesTo0300AgainAndReportsTheMove) {
+TEST(GuideDos, SecondRunWritesTo0300AgainAndReportsTheMove) {
     const E2eCase row = {.Name = "SecondRun",
                          .Tail = " /IOBASE=360",
                          .ExpectedOutput = BannerText + RelocationText("0360"),
@@ -47,7 +47,7 @@ TEST(GuideDosbox, SecondRunWritesTo0300AgainAndReportsTheMove) {
 // DOSBox runs it, plain and under HOSTILE. DOSBox-X's own shell crashes now
 // and then on these lines ("null function or function signature mismatch"),
 // with KWSHIFT.COM and as often with the test helper PROBE.COM in its place.
-TEST(GuideDosbox, CopiedIntoAFolderOnThePathRunsFromAnyFolder) {
+TEST(GuideDos, CopiedIntoAFolderOnThePathRunsFromAnyFolder) {
     if (EmulatorChosen() == DosEmulator::DosboxX) {
         GTEST_SKIP() << "DOSBox-X's shell crashes now and then on a PATH run redirected";
     }
@@ -105,11 +105,11 @@ struct BatchRun {
 
 void PrintTo(const BatchRun& run, std::ostream* out) { *out << run.Name; }
 
-class GuideDosboxBatch : public testing::TestWithParam<BatchRun> {};
+class GuideDosBatch : public testing::TestWithParam<BatchRun> {};
 
 // KWCONFIG here is a batch file that leaves a mark; the shell goes on after
 // the example only when neither loops or hangs.
-TEST_P(GuideDosboxBatch, RunsKwconfigOnlyAfterAMove) {
+TEST_P(GuideDosBatch, RunsKwconfigOnlyAfterAMove) {
     const BatchRun& run = GetParam();
     std::string batch = GuideBatchFile();
     const std::string example = "KWSHIFT /IOBASE=340\r\n";
@@ -132,7 +132,7 @@ TEST_P(GuideDosboxBatch, RunsKwconfigOnlyAfterAMove) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guide, GuideDosboxBatch,
+INSTANTIATE_TEST_SUITE_P(Guide, GuideDosBatch,
                          testing::Values(BatchRun{"AsWritten", " /IOBASE=340", true, MoveTo340},
                                          BatchRun{"WithoutSwitches", "", true, MoveTo320},
                                          BatchRun{"RefusedSwitch", " /IOBASE=300", false, {}}),

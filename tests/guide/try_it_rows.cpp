@@ -53,16 +53,16 @@ const E2eCase Rows[] = {
     PromptWithoutReply("HiddenPromptFromNul", '^', E2eStream::NullDevice),
 };
 
-class TryItDosboxKeywait : public testing::TestWithParam<E2eCase> {};
+class TryItDosKeywait : public testing::TestWithParam<E2eCase> {};
 
 // The mark is left exactly when KEYWAIT ended the run, with its exit code.
-TEST_P(TryItDosboxKeywait, EndsOnlyAKeyReadFromTheConsole) {
+TEST_P(TryItDosKeywait, EndsOnlyAKeyReadFromTheConsole) {
     const E2eCase row = WithKeyWait(GetParam());
     const E2eResult result = RunInDosbox(row);
     ExpectRowResult(row, result);
     EXPECT_EQ(result.HarnessFiles.count(Mark), row.ExpectedExitCode == WaitedExitCode ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TryIt, TryItDosboxKeywait, testing::ValuesIn(Rows), RowName());
+INSTANTIATE_TEST_SUITE_P(TryIt, TryItDosKeywait, testing::ValuesIn(Rows), RowName());
 
 } // namespace

@@ -79,10 +79,10 @@ struct ExitCase {
 
 void PrintTo(const ExitCase& row, std::ostream* out) { *out << row.Name; }
 
-class TryItScriptDosboxExit : public testing::TestWithParam<ExitCase> {};
+class TryItScriptExit : public testing::TestWithParam<ExitCase> {};
 
 // The run alone: no set-up or build output before it, and the program's code.
-TEST_P(TryItScriptDosboxExit, IsTheProgramsAndShowsOnlyTheRun) {
+TEST_P(TryItScriptExit, IsTheProgramsAndShowsOnlyTheRun) {
     const ExitCase& row = GetParam();
     const ScriptRun run = RunShell("\"$RUN\" " + std::string(row.Switches) + " </dev/null");
     EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Output;
@@ -93,7 +93,7 @@ TEST_P(TryItScriptDosboxExit, IsTheProgramsAndShowsOnlyTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    TryIt, TryItScriptDosboxExit,
+    TryIt, TryItScriptExit,
     testing::Values(ExitCase{"Moved", "/IOBASE=340", 0, "\nOUT 0340 21\n"},
                     ExitCase{"Refused", "/IOBASE=999", 1, "Switch value not in range - IOBASE=999"},
                     ExitCase{"Help", "/?", 0, "Valid command line switches:"},
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ExitCase>& row) { return std::string(row.param.Name); });
 
 // A file with <, and a pipe, give the prompts their replies.
-TEST(TryItScriptDosbox, StandardInputRepliesToPrompts) {
+TEST(TryItScript, StandardInputRepliesToPrompts) {
     const TempFolder folder("kwshift-try-it");
     ASSERT_FALSE(folder.Path.empty());
     WriteFile(folder.Path / "ANSWER.TXT", "iobase=360\r\n");
@@ -122,7 +122,7 @@ TEST(TryItScriptDosbox, StandardInputRepliesToPrompts) {
 
 // KWSHIFT_RUN_FILES: its files go on drive C, its LAB.CFG in place of the
 // sample's; a KWSHIFT.COM of its own is left out for the build's.
-TEST(TryItScriptDosbox, TakesTheUsersOwnFiles) {
+TEST(TryItScript, TakesTheUsersOwnFiles) {
     const TempFolder folder("kwshift-try-it");
     ASSERT_FALSE(folder.Path.empty());
     WriteFile(folder.Path / "MY.CFG", "/@LAB.CFG\r\n");
@@ -137,7 +137,7 @@ TEST(TryItScriptDosbox, TakesTheUsersOwnFiles) {
 
 // From a terminal no key can reach the program: a key read ends the run at
 // once (the emulator's own time-out is 30 s) and says where keys can be typed.
-TEST(TryItScriptDosbox, EndsAtAKeyReadFromATerminal) {
+TEST(TryItScript, EndsAtAKeyReadFromATerminal) {
     for (const char* prompt : {"?'Switch: '", "/IOBASE=^'Base: '"}) {
         const ScriptRun run = RunShell(InATerminal("scripts/run-in-dosbox " + ShellWord(prompt)));
         EXPECT_EQ(run.ExitCode, 2) << prompt << "\n" << run.Output;
@@ -151,7 +151,7 @@ TEST(TryItScriptDosbox, EndsAtAKeyReadFromATerminal) {
 }
 
 // What the runner cannot run is its own failure, not the program's: 2.
-TEST(TryItScriptDosbox, ExitsWith2WhenItCannotRunTheProgram) {
+TEST(TryItScript, ExitsWith2WhenItCannotRunTheProgram) {
     const ScriptRun run = RunShell("\"$RUN\" /IOBASE=340" + std::string(130, 'x') + " </dev/null");
     EXPECT_EQ(run.ExitCode, 2) << run.Output;
     EXPECT_TRUE(Holds(run.Output, "a DOS command tail holds at most 127 bytes")) << run.Output;

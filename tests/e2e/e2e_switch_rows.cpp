@@ -1,5 +1,0 @@
-// The switch rows that the unit tests run over the fake platform, end to end.
-#include "tests/e2e/e2e_test.h"
-#include "tests/e2e/switch_rows.h"
-
-INSTANTIATE_E2E_ROWS(Switches, SwitchRows);
