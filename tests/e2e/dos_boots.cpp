@@ -246,15 +246,10 @@ std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 // dosbox-debug wants a terminal: script gives it one, and TERM names its kind,
 // which is unset in many CI containers («Error opening terminal: unknown»).
-std::vector<RowState> RunDosboxBoot(const std::vector<const BootRow*>& rows, int rowSeconds,
-                                    double& seconds) {
+std::vector<RowState> RunDosboxBoot(const fs::path& boot, const std::vector<const BootRow*>& rows,
+                                    int rowSeconds, double& seconds) {
     std::vector<RowState> states(rows.size());
     std::string problems;
-    const fs::path boot = MakeBootFolder(problems);
-    if (boot.empty()) {
-        states[0] = {State::Failed, problems, {}};
-        return states;
-    }
     const fs::path status = boot / "y";
     fs::create_directories(status);
     const bool shared = rows.size() > 1;
@@ -360,7 +355,6 @@ std::vector<RowState> RunDosboxBoot(const std::vector<const BootRow*>& rows, int
             break;
         }
     }
-    Unmake(boot);
     return states;
 }
 
@@ -383,15 +377,10 @@ std::string JsonList(const std::vector<std::string>& texts) {
     return json + "]";
 }
 
-std::vector<RowState> RunDosboxXBoot(const std::vector<const BootRow*>& rows, int rowSeconds,
-                                     double& seconds) {
+std::vector<RowState> RunDosboxXBoot(const fs::path& boot, const std::vector<const BootRow*>& rows,
+                                     int rowSeconds, double& seconds) {
     std::vector<RowState> states(rows.size());
     std::string problems;
-    const fs::path boot = MakeBootFolder(problems);
-    if (boot.empty()) {
-        states[0] = {State::Failed, problems, {}};
-        return states;
-    }
     std::string settings = "{\"cpu\": " + JsonText(rows[0]->Cpu) + ", \"floppy\": " +
                            JsonText(rows[0]->Floppy ? (rows[0]->Root / "a.img").string() : "") +
                            ", \"boot\": " + JsonList(rows[0]->BootCommands) +
@@ -424,7 +413,6 @@ std::vector<RowState> RunDosboxXBoot(const std::vector<const BootRow*>& rows, in
                                              : outcome);
         break;
     }
-    Unmake(boot);
     return states;
 }
 
@@ -437,9 +425,16 @@ size_t RunWithReruns(std::vector<const BootRow*> rows, int rowSeconds, double& s
             RemoveWhatARunMade(*row);
         }
         ++boots;
-        const std::vector<RowState> states = rows[0]->Emulator == DosEmulator::DosboxX
-                                                 ? RunDosboxXBoot(rows, rowSeconds, seconds)
-                                                 : RunDosboxBoot(rows, rowSeconds, seconds);
+        std::vector<RowState> states(rows.size());
+        const fs::path boot = MakeBootFolder(states[0].Failure);
+        if (boot.empty()) {
+            states[0].Is = State::Failed;
+        } else {
+            states = rows[0]->Emulator == DosEmulator::DosboxX
+                         ? RunDosboxXBoot(boot, rows, rowSeconds, seconds)
+                         : RunDosboxBoot(boot, rows, rowSeconds, seconds);
+            Unmake(boot);
+        }
         std::vector<const BootRow*> again;
         bool progressed = false;
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -457,15 +452,6 @@ size_t RunWithReruns(std::vector<const BootRow*> rows, int rowSeconds, double& s
         rows = again;
     }
     return boots;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 } // namespace

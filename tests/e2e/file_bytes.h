@@ -1,5 +1,5 @@
 // Whole files as bytes, for the runners that lay out a case and read its
-// results, and a folder of a test's own to put them in.
+// results, their lines, and a folder of a test's own to put them in.
 #pragma once
 
 #include <stdlib.h>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // An empty text when the file does not exist.
 inline std::string ReadFile(const std::filesystem::path& path) {
@@ -20,6 +21,15 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 // A new folder under the temporary folder, named from prefix, gone with the

@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr unsigned TimeoutSeconds = 10;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 fs::path MakeCaseFolder() {
     std::string pattern = (fs::temp_directory_path() / "kwshift-host-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
