@@ -80,7 +80,7 @@ std::vector<fs::path> FilesUnder(const fs::path& root) {
 
 std::string Description(const BootRow& row) {
     std::ostringstream text;
-    text << "emulator " << (row.Emulator == DosEmulator::DosboxX ? "dosbox-x" : "dosbox") << "\n"
+    text << "emulator " << (row.OnDosboxX ? "dosbox-x" : "dosbox") << "\n"
          << "cpu " << row.Cpu << "\nfloppy " << row.Floppy << "\nwrites " << row.Writes << "\nkind "
          << row.Kind << "\n";
     for (const std::string& command : row.BootCommands) {
@@ -430,9 +430,8 @@ size_t RunWithReruns(std::vector<const BootRow*> rows, int rowSeconds, double& s
         if (boot.empty()) {
             states[0].Is = State::Failed;
         } else {
-            states = rows[0]->Emulator == DosEmulator::DosboxX
-                         ? RunDosboxXBoot(boot, rows, rowSeconds, seconds)
-                         : RunDosboxBoot(boot, rows, rowSeconds, seconds);
+            states = rows[0]->OnDosboxX ? RunDosboxXBoot(boot, rows, rowSeconds, seconds)
+                                        : RunDosboxBoot(boot, rows, rowSeconds, seconds);
             Unmake(boot);
         }
         std::vector<const BootRow*> again;
@@ -486,7 +485,7 @@ bool ReadBootRow(const fs::path& root, BootRow& row) {
         const std::string value =
             line.find(' ') == std::string::npos ? "" : line.substr(field.size() + 1);
         if (field == "emulator") {
-            row.Emulator = value == "dosbox-x" ? DosEmulator::DosboxX : DosEmulator::Dosbox;
+            row.OnDosboxX = value == "dosbox-x";
         } else if (field == "cpu") {
             row.Cpu = value;
         } else if (field == "floppy") {
@@ -552,7 +551,7 @@ BootFigures RunInSharedBoots(const std::vector<BootRow>& rows, unsigned jobs, in
         std::vector<const BootRow*> silent;
         for (const BootRow* row : members) {
             // DOSBox-X's ports come from the trace alone: any order will do.
-            (row->Writes && row->Emulator == DosEmulator::Dosbox ? writers : silent).push_back(row);
+            (row->Writes && !row->OnDosboxX ? writers : silent).push_back(row);
         }
         const size_t count = std::max(writers.size(), (members.size() + perBoot - 1) / perBoot);
         std::vector<std::vector<const BootRow*>> kindBoots(count);

@@ -6,8 +6,6 @@
 // rows after it run in a new boot.
 #pragma once
 
-#include "tests/e2e/dosbox_runner.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +13,7 @@
 // A row laid out, as its folder's row.txt describes it.
 struct BootRow {
     std::filesystem::path Root; // c/, drive C; and a.img when there is a floppy
-    DosEmulator Emulator = DosEmulator::Dosbox;
+    bool OnDosboxX = false;     // else on DOSBox
     std::string Cpu;
     bool Floppy = false;
     // Typed once, at the start of the boot: the resident helpers.

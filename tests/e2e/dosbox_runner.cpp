@@ -400,7 +400,7 @@ bool KeepsNoState(const std::string& command) {
 
 BootRow Described(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
     BootRow described{.Root = folder.Root,
-                      .Emulator = options.Emulator,
+                      .OnDosboxX = options.Emulator == DosEmulator::DosboxX,
                       .Cpu = options.CpuType,
                       .Floppy = !folder.Floppy.empty(),
                       .BootCommands = BootCommands(row),
