@@ -46,8 +46,10 @@ constexpr int BootSeconds = 20;
 // The ports RUNCAP marks the start of row i with, E000h + i: no row writes them.
 constexpr unsigned MarkerBase = 0xE000;
 constexpr unsigned MarkerCount = 0x1000;
-// Rows in a boot at most, so that a failure costs little to run again.
-constexpr size_t MostRowsInABoot = 48;
+// Rows in a boot at most, so that a failure costs little to run again, and
+// with room to spare: DOSBox-X fails at once on an autoexec of 32 rows
+// (about 230 lines), not of 24.
+constexpr size_t MostRowsInABoot = 16;
 
 void Note(std::string& problems, const std::string& problem) {
     problems += (problems.empty() ? "" : "\n") + problem;
