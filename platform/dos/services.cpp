@@ -1,7 +1,7 @@
 // The platform services over MS-DOS (int 21h, int 2Fh), the PC BIOS (int 10h)
 // and the processor's port and interrupt-flag instructions. KWSHIFT.COM runs
 // in real mode with CS = DS = ES = SS, so a pointer is an offset in that segment.
-// Each call goes through a gate of start.asm, which keeps every register but
+// Each call goes through a gate of gates.asm, which keeps every register but
 // those it answers in, and names in its asm exactly the registers it passes and
 // gets back: AX always, and DX too from DosGate.
 #include "platform/services.h"

@@ -16,7 +16,7 @@
 ; that cannot fail the call, and letters after a blank name the answers
 ; allowed instead (CRITERR O RIF: Retry, Ignore and Fail). The int 24h
 ; handler's answer then decides:
-; Fail: the call returns carry set, error 53h (failed through int 24h);
+; Fail: the call returns carry set, the error a Fail gives (FailedThroughInt24);
 ; Retry: the disk has arrived: this call and every later one go through;
 ; Ignore: the call returns as if done with nothing done: an open finds no
 ; file (error 2), a read reads 0 bytes, a write writes all;
@@ -25,16 +25,16 @@
 ; program ends with exit code EDh.
 ; While int 24h is still the system's own handler, the one that asks the
 ; user, the helper takes the answer as Abort without a call.
-; The handler meets the stack DOS gives it (the caller's AX to ES above its
-; return) and, as on DOS, may make only calls 01h-0Ch, 30h and 59h until it
-; has left that frame: any other call inside ends the program with code EEh.
+; The handler meets the stack DOS gives it (critical_error.inc) and, as on
+; DOS, may make only calls 01h-0Ch, 30h and 59h until it has left that
+; frame: any other call inside ends the program with code EEh.
         cpu     8086
         bits    16
         org     100h
 
 %include "resident.inc"
+%include "critical_error.inc"
 
-CriticalVector      equ 24h
 DosOpen             equ 3D00h
 DosReadHandle       equ 3F00h
 DosWriteHandle      equ 4000h
@@ -43,25 +43,13 @@ StandardOutput      equ 1
 StandardInput       equ 0
 StandardError       equ 2
 
-; int 24h AH: disk error in the data area, read; Fail allowed.
-DataAreaRead        equ 06h
-WriteBit            equ 01h
-FailAllowed         equ 08h
-RetryAllowed        equ 10h
-IgnoreAllowed       equ 20h
-AnswerIgnore        equ 0
-AnswerRetry         equ 1
-AnswerAbort         equ 2
 FileNotFound        equ 02h
 ForbiddenAnswer     equ 4CEDh           ; exit with code EDh
-DriveNotReady       equ 02h
-AnswerFail          equ 3
-FailedThroughInt24  equ 53h
 LastCharacterCall   equ 0C00h
 DosGetVersion       equ 3000h
 DosExtendedError    equ 5900h
 ForbiddenCall       equ 4CEEh           ; exit with code EEh
-InsideDepth         equ 12              ; the handler's return and its call's
+InsideDepth         equ 2 * DosReturnSize ; the handler's return and its call's
 
 Start:
         jmp     Install
@@ -69,7 +57,7 @@ Start:
 PreviousHandler dd      0
 SystemCritical  dd      0               ; int 24h as it was at the start
 Function        db      0               ; the int 21h function that fails
-ErrorFlags      db      DataAreaRead | FailAllowed
+ErrorFlags      db      DataArea | FailAllowed ; a disk error reading the data area
 OpenedHandle    dw      0FFFFh          ; the file the reads fail on
 WrittenHandle   dw      StandardOutput  ; the handle the writes fail on
 FrameTop        dw      0               ; SP inside DOS's int 24h frame, or 0
@@ -83,9 +71,10 @@ Handler:
         cmp     word [cs:FrameTop], 0
         je      .Dispatch
         ; The handler's own calls come from below its return address, at
-        ; least 12 bytes under the frame. One that has dropped the frame calls
-        ; from 18 bytes above it: helpers in between (RUNCAP, HOSTILE) may
-        ; stack up to 23 bytes more and it still comes from above that line.
+        ; least InsideDepth bytes under the frame. One that has dropped the
+        ; frame calls from the caller's return, CallerRegistersSize above it:
+        ; helpers in between (RUNCAP, HOSTILE) may stack up to 23 bytes more
+        ; and it still comes from above that line.
         push    bp
         mov     bp, sp
         add     bp, 2 + InsideDepth
@@ -268,7 +257,7 @@ Install:
         mov     word [WrittenHandle], StandardError
 .Output:
         mov     ah, DosWriteHandle >> 8
-        or      byte [ErrorFlags], WriteBit
+        or      byte [ErrorFlags], WriteOperation
 .Chosen:
         mov     [Function], ah
         lodsb
