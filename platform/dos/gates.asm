@@ -1,9 +1,19 @@
-; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
-; program nothing above the 16-bit registers, and a video BIOS or resident
-; program may change any register: each gate gives back the flags and the
-; registers its callers read (AX for all, DX from DOS) and everything else,
-; upper halves included, as it was. DosGate sets CF for a call that a disk
-; error answered Fail has ended, whatever DOS returned.
+; The gates: the compiled code's only way to DOS and the BIOS. Interrupt
+; handlers owe a 16-bit program nothing above the 16-bit registers, and a
+; video BIOS or resident program may change any general register. Each gate
+; gives back (services.cpp names in its asm exactly these):
+; - AX as the interrupt left it, the upper half of EAX as it was; from
+;   DosGate DX too, likewise;
+; - every other general register, upper halves included, as it was;
+; - from VideoGate and MultiplexGate, the flags as the interrupt's IRET left
+;   them; from DosGate only CF is defined: set where DOS set it, or where a
+;   disk error on the call was answered Fail (FailAnswered), whatever DOS
+;   returned. Where DOS cleared it, the NEG that decides it rewrites ZF, SF,
+;   OF, PF and AF.
+; No gate saves a segment register: they are the caller's to keep, and the
+; calls made here leave them as they were, as DOS and the BIOS document.
+; DosGate writes and reads FailAnswered through DS, before and after the
+; call, as the program's segment.
 
         bits    16
         cpu     386

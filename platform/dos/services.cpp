@@ -1,9 +1,11 @@
 // The platform services over MS-DOS (int 21h, int 2Fh), the PC BIOS (int 10h)
 // and the processor's port and interrupt-flag instructions. KWSHIFT.COM runs
 // in real mode with CS = DS = ES = SS, so a pointer is an offset in that segment.
-// Each call goes through a gate of gates.asm, which keeps every register but
-// those it answers in, and names in its asm exactly the registers it passes and
-// gets back: AX always, and DX too from DosGate.
+// Each call goes through a gate of gates.asm, which keeps every general
+// register but those it answers in, and names in its asm exactly the registers
+// it passes and gets back: AX always, DX too from DosGate, and the flags, of
+// which only CF is defined from DosGate. Segment registers are the caller's to
+// keep: DOS and the BIOS keep them (CopyPspText relies on ES = DS).
 #include "platform/services.h"
 
 #include <stdint.h>
