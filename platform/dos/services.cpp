@@ -63,9 +63,11 @@ void CopyPspText(uint16_t offset, char* destination, uint16_t count) {
     *destination = '\0';
 }
 
+// The gate pushes all of CX: the character zero-extended, so the word is defined.
 char MultiplexUppercase(char character) {
     uint16_t ax = MultiplexUppercaseChar;
-    asm volatile("callw MultiplexGate" : "+a"(ax) : "c"(static_cast<uint8_t>(character)));
+    const uint16_t word = static_cast<uint8_t>(character);
+    asm volatile("callw MultiplexGate" : "+a"(ax) : "c"(word));
     return static_cast<char>(ax);
 }
 
