@@ -12,6 +12,12 @@
 ; A letter L after R (CRITERR RL) meets no error, but makes every read of the
 ; file say it read one byte more than it was asked for, as a faulty
 ; redirector or resident program might.
+; As a kernel does, the helper raises no int 24h while one is being answered:
+; from its call until the handler returns, or, for a handler that does not
+; return to DOS, until the program ends (4Ch). A critical error meanwhile
+; fails its call at once, as if answered Fail. A letter M after the call's
+; and S or L (CRITERR EM) ends the answering too at the first call above 0Ch
+; made once the handler has left the frame, as documented for MS-DOS.
 ; Fail alone is allowed; a second letter N takes it out, as on a system
 ; that cannot fail the call, and letters after a blank name the answers
 ; allowed instead (CRITERR O RIF: Retry, Ignore and Fail). The int 24h
@@ -64,6 +70,8 @@ FrameTop        dw      0               ; SP inside DOS's int 24h frame, or 0
 Answer          db      0
 Arrived         db      0               ; set by a Retry: no more errors
 FailSucceeds    db      0               ; set by S: Fail returns as if done
+Answering       db      0               ; not 0 while an int 24h is answered
+LeftEndsAnswer  db      0               ; set by M
 Overread        db      0               ; set by L: reads say one byte more
 NulName         db      "NUL", 0
 
@@ -90,10 +98,23 @@ Handler:
         je      .Dispatch
         cmp     ah, DosExtendedError >> 8
         je      .Dispatch
-        mov     word [cs:FrameTop], 0
         mov     ax, ForbiddenCall
+.Ending:
+        ; The program ends: its critical error, if any, is answered.
+        mov     word [cs:FrameTop], 0
+        mov     byte [cs:Answering], 0
         jmp     far [cs:PreviousHandler]
 .Dispatch:
+        cmp     ah, DosTerminate >> 8
+        je      .Ending
+        cmp     byte [cs:LeftEndsAnswer], 0
+        je      .Answering
+        cmp     word [cs:FrameTop], 0
+        jne     .Answering
+        cmp     ah, LastCharacterCall >> 8
+        jbe     .Answering
+        mov     byte [cs:Answering], 0
+.Answering:
         cmp     ah, DosOpen >> 8
         je      .Open
         cmp     ah, [cs:Function]
@@ -130,16 +151,20 @@ Handler:
         jne     .Overread
         cmp     byte [cs:Arrived], 0
         jne     .Chain
+        cmp     byte [cs:Answering], 0
+        jne     .Fail
         call    SystemHandlerActive
         je      .Abort
         ; As DOS calls it: the caller's registers, AX on top, then int 24h.
         CALLER_REGISTERS_PUSH
         mov     [cs:FrameTop], sp
+        mov     byte [cs:Answering], 1
         mov     ah, [cs:ErrorFlags]
         mov     al, 2                   ; drive C
         mov     di, DriveNotReady
         int     CriticalVector
         mov     word [cs:FrameTop], 0
+        mov     byte [cs:Answering], 0
         mov     [cs:Answer], al
         CALLER_REGISTERS_POP
         cmp     byte [cs:Answer], AnswerAbort
@@ -150,6 +175,7 @@ Handler:
         je      .Retry
         cmp     byte [cs:Answer], AnswerIgnore
         je      .Ignore
+.Fail:
         cmp     byte [cs:FailSucceeds], 0
         jne     .FailSucceeds
         mov     ax, FailedThroughInt24
@@ -271,6 +297,11 @@ Install:
         mov     byte [Overread], 1
         lodsb
 .NotOverreading:
+        cmp     al, 'M'
+        jne     .NotLeaving
+        mov     byte [LeftEndsAnswer], 1
+        lodsb
+.NotLeaving:
         cmp     al, 'N'
         jne     .Named
         and     byte [ErrorFlags], ~FailAllowed

@@ -43,13 +43,22 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedExitCode = 1,
      .DosResidents = {"ANSWER A", "CRITERR W RIF"}},
 
-    // Where the report itself meets the error, a second Abort ends the program
-    // without a second try, which would meet it again.
-    {.Name = "ErrorOutputAbortedEndsOnce",
+    // Where the report itself meets the error, the first is still being
+    // answered (the handler has not returned to DOS): the kernel fails the
+    // report's write without a second int 24h, and the program ends.
+    {.Name = "ErrorOutputAbortedReportFailedWithoutAsking",
+     .Tail = " /X",
+     .ExpectedOutput = BannerText + Prompt("RIF", 'A'),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER A", "CRITERR E RIF"}},
+    // A kernel that takes the write, a call above 0Ch, as the end of the
+    // answering asks again (CRITERR's M): a second Abort ends the program
+    // without a second try, which would meet the error again.
+    {.Name = "ErrorOutputAbortedTwiceEndsOnce",
      .Tail = " /X",
      .ExpectedOutput = BannerText + Prompt("RIF", 'A') + Prompt("RIF", 'A'),
      .ExpectedExitCode = 1,
-     .DosResidents = {"ANSWER A", "CRITERR E RIF"}},
+     .DosResidents = {"ANSWER A", "CRITERR EM RIF"}},
 
     // Retry: the disk has arrived, and the run goes on as without the error.
     {.Name = "OpenRetriedOnceTheDiskArrives",
