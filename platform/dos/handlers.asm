@@ -1,5 +1,5 @@
 ; The program's interrupt handlers, which the unpacker sets: int 23h
-; (ExitFailure) and int 24h (CriticalError). They live in the image.
+; (ExitStopped) and int 24h (CriticalError). They live in the image.
 
         bits    16
         cpu     386
@@ -7,13 +7,13 @@
 %include "dos.inc"
 %include "critical_error.inc"
 
-        global  CriticalError, ExitFailure, FailAnswered
+        global  CriticalError, ExitStopped, FailAnswered, StopExitCode
 
 ; The critical-error handler. The handler that was there when the program
 ; started (COMMAND.COM's, say) shows the system's message and asks Abort,
 ; Retry, Ignore or Fail; its answer goes back to DOS, but never one that AH
 ; does not allow: as DOS itself treats those, Ignore or Retry becomes Fail,
-; and Fail becomes Abort. Abort ends the program here with exit code 1.
+; and Fail becomes Abort. Abort ends the program here, with StopExitCode.
         section .text.handlers progbits alloc exec nowrite align=1
 
 %if RetryAllowed != IgnoreAllowed >> 1 || AnswerRetry != AnswerIgnore + 1
@@ -54,20 +54,25 @@ CriticalError:
         ; Inside int 24h DOS takes no exit call: drop the caller's registers
         ; that DOS saved, which leaves us at the caller's int 21h.
         ; The system's message may not have been shown: say why we stop,
-        ; once: an Abort met by this report ends without it.
+        ; once: an Abort met by this report ends without it. A stop that
+        ; is no failure (exit code 0: the work is done) says nothing.
         add     sp, CallerRegistersSize
         push    cs
         pop     ds
         xor     cx, cx
+        cmp     [StopExitCode], cl
+        je      ExitStopped
         xchg    cx, [AbortLength]
-        jcxz    ExitFailure
+        jcxz    ExitStopped
         mov     dx, AbortText
         mov     bx, ErrorHandle
         mov     ah, DosWriteHandle >> 8
         int     DosVector
-; Also int 23h (Ctrl-C, Ctrl-Break): a program stopped half-way has failed.
-ExitFailure:
-        mov     ax, DosTerminate | FailureExitCode
+; Also int 23h (Ctrl-C, Ctrl-Break): a program stopped half-way has failed,
+; unless it has set exit code 0 (services.h, SetStopExitCode).
+ExitStopped:
+        mov     al, [cs:StopExitCode]
+        mov     ah, DosTerminate >> 8
         int     DosVector
 
         section .rodata.handlers progbits alloc noexec nowrite align=1
@@ -80,6 +85,8 @@ AbortTextLength equ $ - AbortText
 
 AbortLength:
         dw      AbortTextLength         ; 0 once written
+StopExitCode:
+        db      FailureExitCode         ; the program sets 0 once its work is done
 
         section .bss.handlers nobits alloc noexec write align=1
 

@@ -217,6 +217,11 @@ void Terminate(uint8_t exitCode) {
     __builtin_unreachable();
 }
 
+// handlers.asm ends a stopped program with it.
+extern "C" uint8_t StopExitCode;
+
+void SetStopExitCode(uint8_t exitCode) { StopExitCode = exitCode; }
+
 void PortWrite(uint16_t port, uint8_t value) {
     asm volatile("outb %[value], %[port]" : : [value] "a"(value), [port] "d"(port) : "memory");
 }

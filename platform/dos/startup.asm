@@ -15,7 +15,7 @@
         extern  ImageStart, ImageSize, StubEnd, BssStart, BssSize, StackTop
         extern  FootprintParagraphs, PackedCopyEnd, WholeCopyLength
         extern  RunUtility              ; app/utility.h, C linkage
-        extern  ExitFailure, CriticalError ; handlers.asm
+        extern  ExitStopped, CriticalError ; handlers.asm
 
 %include "dos.inc"
 %include "critical_error.inc"
@@ -191,7 +191,7 @@ Unpacked:
         ; The stack moves into our block (DOSBox leaves SP at FFFEh even when
         ; the block is smaller); the compiled code addresses it through ESP.
         mov     esp, StackTop
-        mov     dx, ExitFailure
+        mov     dx, ExitStopped
         mov     ax, DosSetVector | BreakVector
         int     DosVector
         ; int 24h: CriticalError, which asks the handler that was there.

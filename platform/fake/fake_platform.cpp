@@ -65,6 +65,9 @@ char UppercaseChar(char character) {
 }
 
 void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
+    if (static_cast<int>(State.Writes.size()) == State.StopAtWrite) {
+        Terminate(State.StopExitCode);
+    }
     State.Writes.push_back({handle, std::string(text, length)});
 }
 
@@ -152,6 +155,8 @@ void Terminate(uint8_t exitCode) {
     TerminateCode = exitCode;
     longjmp(*TerminateTarget, 1); // NOLINT(cert-err52-cpp): see RunUntilTerminate
 }
+
+void SetStopExitCode(uint8_t exitCode) { State.StopExitCode = exitCode; }
 
 void PortWrite(uint16_t port, uint8_t value) {
     char line[sizeof("OUT 0000 00")];

@@ -40,6 +40,11 @@ struct FakePlatform {
     size_t KeysRead = 0;
 
     std::vector<FakeWrite> Writes; // one per WriteHandle call
+    // The system stops the program at this WriteHandle call (0: the first),
+    // as DOS does at Abort on a disk error or at Ctrl-C: nothing is written,
+    // and the program ends with StopExitCode. -1: no stop.
+    int StopAtWrite = -1;
+    uint8_t StopExitCode = 1; // SetStopExitCode
     std::string Teletype;
     std::vector<std::string> Events; // "CLI", "OUT 0300 E1", "STI"
 };

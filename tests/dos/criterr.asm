@@ -5,6 +5,9 @@
 ;   CRITERR I      every read from standard input (handle 0)
 ;   CRITERR W      every write to standard output (40h on handle 1)
 ;   CRITERR E      every write to standard error (40h on handle 2)
+; A digit n after W or E (CRITERR W2) lets the first n-1 writes to that
+; handle through and makes the nth and every later one fail, as a floppy
+; taken out while the program runs.
 ; The harness names its own files with a drive, C:\E2E\..., and is left alone.
 ; A letter S after the call's (CRITERR RS) makes a Fail return as some
 ; kernels return it, as if the call had worked: a read with carry clear and
@@ -66,6 +69,7 @@ Function        db      0               ; the int 21h function that fails
 ErrorFlags      db      DataArea | FailAllowed ; a disk error reading the data area
 OpenedHandle    dw      0FFFFh          ; the file the reads fail on
 WrittenHandle   dw      StandardOutput  ; the handle the writes fail on
+WritesPassed    db      0               ; writes to it still let through
 FrameTop        dw      0               ; SP inside DOS's int 24h frame, or 0
 Answer          db      0
 Arrived         db      0               ; set by a Retry: no more errors
@@ -128,7 +132,10 @@ Handler:
 .Write:
         cmp     bx, [cs:WrittenHandle]
         jne     .Chain
-        jmp     short .Critical
+        cmp     byte [cs:WritesPassed], 0
+        je      .Critical
+        dec     byte [cs:WritesPassed]
+        jmp     short .Chain
 .Open:
         push    bx
         mov     bx, dx
@@ -284,6 +291,12 @@ Install:
 .Output:
         mov     ah, DosWriteHandle >> 8
         or      byte [ErrorFlags], WriteOperation
+        mov     al, [si]
+        sub     al, '1'
+        cmp     al, 8
+        ja      .Chosen
+        mov     [WritesPassed], al
+        inc     si
 .Chosen:
         mov     [Function], ah
         lodsb

@@ -1,6 +1,6 @@
 // KWSHIFT.COM under a DOS other than DOSBox's own, made by the resident
-// helpers of tests/dos: older versions, Ctrl-C at a key read, and country
-// rules and a switch character of the system's own (critical errors:
+// helpers of tests/dos: older versions, Ctrl-C at a key read or a write, and
+// country rules and a switch character of the system's own (critical errors:
 // critical_error_rows.cpp). DOSBox only: the host has no such system.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
@@ -46,6 +46,18 @@ const E2eCase DosSystemRows[] = {
      .ExpectedOutput = BannerText + "Switch: ",
      .ExpectedExitCode = 1,
      .DosResidents = {"BREAK"}},
+
+    // Ctrl-C at a write to standard output (BREAK=ON): at the banner
+    // nothing has moved; at the relocation message the adapter has.
+    {.Name = "BreakAtBannerExitsWithFailure",
+     .Tail = " /IOBASE=340",
+     .ExpectedExitCode = 1,
+     .DosResidents = {"BREAK W1"}},
+    {.Name = "BreakAtRelocationMessageExitsWithSuccess",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = BannerText,
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"BREAK W2"}},
 
     // COUNTRY: 6520h maps 84h to 8Eh, and the switch character is '-'.
     // 6520h is taken wherever DOS answers it.
