@@ -10,7 +10,7 @@
 ;   with a character of 80h or above in AL, it gives back its capital in AL
 ;   (84h to 8Eh, 94h to 99h, 81h to 9Ah, 82h to 45h), else AL as it was.
 ;   Nothing promises the caller more than AL: it returns AH, BX, CX, DX, SI,
-;   DI, BP and ES changed.
+;   DI, BP, DS and ES changed.
 ; "DOS320 N": the case-map address is 0000:0000, as a DOS without one gives.
 ; Every other call goes on to the handler that was there before.
         cpu     8086
@@ -116,6 +116,7 @@ CaseMap:
         mov     si, bx
         mov     di, bx
         mov     bp, bx
+        mov     ds, bx
         mov     es, bx
         mov     ah, bl
         retf

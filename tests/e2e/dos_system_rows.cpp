@@ -73,12 +73,38 @@ const E2eCase DosSystemRows[] = {
      .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
      .ExpectedExitCode = 1,
      .DosResidents = {"COUNTRY"}},
-    // A DOS before 4.0 (NOCAP): 1213h, though it knows ASCII alone.
-    {.Name = "AsciiMultiplexAloneStillUppercases",
-     .Tail = " /iobase=340",
-     .ExpectedOutput = BannerText + RelocationText("0340"),
-     .ExpectedPorts = MoveTo340,
-     .DosResidents = {"UCTSR A", "NOCAP"}},
+    // DOS 3.20 (DOS320): no 6520h and a 1213h that knows ASCII alone, but
+    // the country's case-map routine, which 38h gives: it takes 80h and up,
+    // and a-z are done directly. Quoted text stays as typed.
+    {.Name = "CaseMapOfDos3BeyondAscii",
+     .Tail = " /x\x84\x94\x81\x82",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x8E\x99\x9A"
+                                                    "E"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"DOS320"}},
+    {.Name = "CaseMapOfDos3LeavesQuotedText",
+     .Tail = " /x'\x84\x94\x81\x82'",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X'\x84\x94\x81\x82'"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"DOS320"}},
+    // A null case-map address is none: 1213h, a-z alone, and no call (the
+    // harness's rows show 1213h beyond ASCII there, with UCTSR).
+    {.Name = "NullCaseMapLeavesAsciiMultiplex",
+     .Tail = " /iobase=340/x\x84\x94\x81\x82",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x84\x94\x81\x82"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"DOS320 N"}},
+    // NOCAP takes 6520h alone away: DOSBox's own case-map routine, which maps
+    // nothing, comes before UCTSR's 1213h.
+    {.Name = "CaseMapPreferredToMultiplex",
+     .Tail = " /iobase=340/x\x84",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x84"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"UCTSR", "NOCAP"}},
     // FreeDOS under code page 866: 84h is a capital, so only the small
     // letters tell the services apart; 6520h knows them, 1213h does not.
     {.Name = "CountryRulesOfCodePage866PreferredToAsciiMultiplex",
