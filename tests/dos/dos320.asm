@@ -22,7 +22,6 @@
 MultiplexVector     equ 2Fh
 DosGetCountryInfo   equ 3800h
 DosCapitaliseChar   equ 6520h
-UppercaseChar       equ 1213h
 InvalidFunction     equ 1
 Germany             equ 49
 CountryInfoSize     equ 34
@@ -89,13 +88,7 @@ DosHandler:
         iret
 
 MultiplexHandler:
-        cmp     ax, UppercaseChar
-        je      .Uppercase
-        jmp     far [cs:PreviousMultiplex]
-.Uppercase:
-        STACKED_CHARACTER
-        ASCII_UPPER
-        iret
+        ASCII_MULTIPLEX_HANDLER PreviousMultiplex
 
 ; The case-map routine, called far.
 CaseMap:
