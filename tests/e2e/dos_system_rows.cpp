@@ -79,8 +79,7 @@ const E2eCase DosSystemRows[] = {
     {.Name = "CaseMapOfDos3BeyondAscii",
      .Tail = " /x\x84\x94\x81\x82",
      .ExpectedOutput = BannerText,
-     .ExpectedError = ErrorReport("Illegal switch", "X\x8E\x99\x9A"
-                                                    "E"),
+     .ExpectedError = ErrorReport("Illegal switch", "X\x8E\x99\x9A\x45"),
      .ExpectedExitCode = 1,
      .DosResidents = {"DOS320"}},
     {.Name = "CaseMapOfDos3LeavesQuotedText",
