@@ -74,6 +74,9 @@ void RunUtility() {
     PrintText(Banner);
     RunSwitchStage();
     RelocateAdapter(AdapterBase);
+    // The adapter has moved: a stop while its message is printed cuts the
+    // message short, but the run has done what it was for.
+    SetStopExitCode(0);
     PutHexWord(AdapterBase, RelocationMessage.Text + PlaceholderOffset);
     PrintText(RelocationMessage.Text);
     Terminate(0);

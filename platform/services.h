@@ -45,6 +45,11 @@ uint8_t ReadKeyNoEcho();
 
 [[noreturn]] void Terminate(uint8_t exitCode);
 
+// The exit code the program ends with when the system stops it part-way
+// (on DOS: Ctrl-C, Ctrl-Break, Abort at a disk error): 1 until set. A stop
+// with exit code 0 has not failed, and says nothing of a failure.
+void SetStopExitCode(uint8_t exitCode);
+
 void PortWrite(uint16_t port, uint8_t value);
 void MaskInterrupts();
 void UnmaskInterrupts();

@@ -36,7 +36,7 @@ set(CodeSections .startup .text .unpack)
 # the further arguments go to objdump.
 function(DisassembleText elf result)
     # Without symbols objdump decodes each section straight through, as the
-    # processor does: a label inside an instruction (start.asm's patched
+    # processor does: a label inside an instruction (startup.asm's patched
     # immediates) would split it in two.
     set(unlabelled ${elf}.unlabelled)
     set(sections "")

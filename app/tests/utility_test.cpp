@@ -85,6 +85,37 @@ TEST_P(RunUtilityTest, PrintsReportsAndMovesTheAdapterAsTheSwitchesSay) {
 // The end-to-end tests run the same table on the host binary and in DOSBox.
 INSTANTIATE_TEST_SUITE_P(Switches, RunUtilityTest, testing::ValuesIn(SwitchRows), RowName());
 
+// The system stops the run at one write (Abort at a disk error, Ctrl-C):
+// once the three port writes are done the run has succeeded, before them
+// it has failed. The banner is the first write, the relocation message the
+// last; a prompt text or an error report comes between.
+TEST_F(UtilityTest, AStopEndsWithCodeZeroOnlyOnceTheAdapterHasMoved) {
+    const struct {
+        const char* Name;
+        const char* Tail;
+        int StopAtWrite;
+        int ExitCode;
+        std::vector<std::string> Ports;
+        std::string Output; // what reached standard output before the stop
+    } cases[] = {
+        {"RelocationMessage", " /IOBASE=340", 1, 0, MoveTo340, BannerText},
+        {"RelocationMessageWithoutSwitches", "", 1, 0, MoveTo320, BannerText},
+        {"Banner", " /IOBASE=340", 0, 1, {}, ""},
+        {"PromptText", " /IOBASE=360 ?'Switch: '", 1, 1, {}, BannerText},
+        {"ErrorReport", " /IOBASE=340 /X", 1, 1, {}, BannerText},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        ResetFake();
+        SetUp();
+        Fake().CommandTail = row.Tail;
+        Fake().StopAtWrite = row.StopAtWrite;
+        EXPECT_EQ(RunUntilTerminate(RunUtility), row.ExitCode);
+        EXPECT_EQ(WrittenTo(1), row.Output);
+        EXPECT_EQ(Fake().Events, InsideInterruptMask(row.Ports));
+    }
+}
+
 TEST_F(UtilityTest, SwitchStageReturnsWithTheChosenBaseAndTheNormalHandleBack) {
     Fake().CommandTail = " /IOBASE=340 /IOBASE=360";
     EXPECT_EQ(RunUntilTerminate(RunSwitchStage), -1);

@@ -1,6 +1,9 @@
 // The four memory routines the compilers call for struct copies and array
-// initialisers, even in a freestanding build. CS = DS = ES in a .COM, and the
-// direction flag is clear (the start-up stub clears it).
+// initialisers, even in a freestanding build. A pointer is an offset in DS,
+// but the string instructions write through ES: they rely on ES = DS, which
+// holds from the start (DOS starts a .COM with CS = DS = ES = SS) since no
+// code changes ES and DOS and the BIOS keep it through the gates' calls
+// (gates.asm). The direction flag is clear (the start-up stub clears it).
 #include <stddef.h>
 
 extern "C" {

@@ -1,11 +1,18 @@
 // The platform services over MS-DOS (int 21h, int 2Fh), the PC BIOS (int 10h)
 // and the processor's port and interrupt-flag instructions. KWSHIFT.COM runs
 // in real mode with CS = DS = ES = SS, so a pointer is an offset in that segment.
-// Each call goes through a gate of start.asm, which keeps every register but
-// those it answers in, and names in its asm exactly the registers it passes and
-// gets back: AX always, and DX too from DosGate.
+// Each call goes through a gate of gates.asm, which keeps every general
+// register but those it answers in, and names in its asm exactly the registers
+// it passes and gets back: AX always, DX too from DosGate, and the flags, of
+// which only CF is defined from DosGate. Segment registers are the caller's to
+// keep: DOS and the BIOS keep them (CopyPspText relies on ES = DS), and
+// CaseMapGate keeps DS and ES for the case map, which owes us AL alone. Which
+// uppercase service is asked is chosen in platform/uppercase.cpp, over the
+// primitives here.
 #include "platform/services.h"
+#include "platform/uppercase.h"
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace {
@@ -15,6 +22,7 @@ constexpr uint8_t DosVector = 0x21;
 // int 21h: the function in AH and the subfunction, where there is one, in AL.
 constexpr uint16_t DosCharInputNoEcho = 0x0800;
 constexpr uint16_t DosGetSwitchChar = 0x3700;
+constexpr uint16_t DosGetCountryInfo = 0x3800;
 constexpr uint16_t DosOpenReadOnly = 0x3D00;
 constexpr uint16_t DosCloseHandle = 0x3E00;
 constexpr uint16_t DosReadHandle = 0x3F00;
@@ -61,43 +69,18 @@ void CopyPspText(uint16_t offset, char* destination, uint16_t count) {
     *destination = '\0';
 }
 
-char MultiplexUppercase(char character) {
-    uint16_t ax = MultiplexUppercaseChar;
-    asm volatile("callw MultiplexGate" : "+a"(ax) : "c"(static_cast<uint8_t>(character)));
-    return static_cast<char>(ax);
-}
+// What int 21h 38h fills: 34 bytes from DOS 3.0, the case-map routine's far
+// address at 12h; the rest is room for a DOS that writes more. In .bss, zero
+// until the one call of a run.
+struct CountryInformation {
+    uint8_t Formats[0x12];
+    uint16_t CaseMapOffset;
+    uint16_t CaseMapSegment;
+    uint8_t Room[64 - 0x16];
+};
+static_assert(offsetof(CountryInformation, CaseMapOffset) == 0x12);
 
-// The character itself when the country rules are not available.
-char CountryUppercase(char character) {
-    uint16_t ax = DosCapitaliseChar;
-    uint16_t dx = static_cast<uint8_t>(character);
-    bool failed;
-    asm volatile("callw DosGate" : "+a"(ax), "+d"(dx), "=@ccc"(failed));
-    return failed ? character : static_cast<char>(dx);
-}
-
-char AsciiUppercase(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
-enum class UppercaseService : uint8_t { NotProbed, Country, Multiplex, Ascii };
-
-// A service is there when it turns 'a' into 'A': a DOS without it fails the
-// call or leaves the character as it was. 6520h comes with the country rules
-// (DOS 4.0 on) and knows the code page's letters, whichever they are; the
-// kernel's 1213h, there since DOS 3.0, may know ASCII only (FreeDOS's does).
-UppercaseService ProbeUppercase() {
-    if (CountryUppercase('a') == 'A') {
-        return UppercaseService::Country;
-    }
-    if (MultiplexUppercase('a') == 'A') {
-        return UppercaseService::Multiplex;
-    }
-    return UppercaseService::Ascii;
-}
-
-constinit UppercaseService ChosenUppercase = UppercaseService::NotProbed;
+constinit CountryInformation Country = {};
 
 // DOS function 08h returns the last byte again and again at the end of a
 // redirected file, and never a key from the NUL device, so both ends are
@@ -120,6 +103,39 @@ bool InputAtEnd() {
 
 } // namespace
 
+char CountryUppercase(char character) {
+    uint16_t ax = DosCapitaliseChar;
+    uint16_t dx = static_cast<uint8_t>(character);
+    bool failed;
+    asm volatile("callw DosGate" : "+a"(ax), "+d"(dx), "=@ccc"(failed));
+    return failed ? character : static_cast<char>(dx);
+}
+
+FarAddress CountryCaseMap() {
+    uint16_t ax = DosGetCountryInfo;
+    uint16_t dx = Offset(&Country);
+    bool failed;
+    asm volatile("callw DosGate" : "+a"(ax), "+d"(dx), "=@ccc"(failed) : : "memory");
+    if (failed) {
+        return 0;
+    }
+    return static_cast<FarAddress>(Country.CaseMapSegment) << 16 | Country.CaseMapOffset;
+}
+
+char CallCaseMap(FarAddress routine, char character) {
+    uint16_t ax = static_cast<uint8_t>(character);
+    asm volatile("callw CaseMapGate" : "+a"(ax) : "b"(routine) : "cc");
+    return static_cast<char>(ax);
+}
+
+// The gate pushes all of CX: the character zero-extended, so the word is defined.
+char MultiplexUppercase(char character) {
+    uint16_t ax = MultiplexUppercaseChar;
+    const uint16_t word = static_cast<uint8_t>(character);
+    asm volatile("callw MultiplexGate" : "+a"(ax) : "c"(word));
+    return static_cast<char>(ax);
+}
+
 uint8_t GetCommandTail(char* destination) {
     uint8_t length = ReadPspByte(PspTailLength);
     if (length > CommandTailCapacity) {
@@ -137,20 +153,6 @@ char GetSwitchChar() {
         return DefaultSwitchChar;
     }
     return static_cast<char>(dx); // DL only: DH is not part of the answer
-}
-
-char UppercaseChar(char character) {
-    if (ChosenUppercase == UppercaseService::NotProbed) {
-        ChosenUppercase = ProbeUppercase();
-    }
-    switch (ChosenUppercase) {
-    case UppercaseService::Country:
-        return CountryUppercase(character);
-    case UppercaseService::Multiplex:
-        return MultiplexUppercase(character);
-    default:
-        return AsciiUppercase(character);
-    }
 }
 
 void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
@@ -212,6 +214,11 @@ void Terminate(uint8_t exitCode) {
     asm volatile("int %[dos]" : : "a"(DosTerminate | exitCode), [dos] "i"(DosVector));
     __builtin_unreachable();
 }
+
+// handlers.asm ends a stopped program with it.
+extern "C" uint8_t StopExitCode;
+
+void SetStopExitCode(uint8_t exitCode) { StopExitCode = exitCode; }
 
 void PortWrite(uint16_t port, uint8_t value) {
     asm volatile("outb %[value], %[port]" : : [value] "a"(value), [port] "d"(port) : "memory");

@@ -18,7 +18,10 @@ constexpr uint16_t FirstFileHandle = 5;
 
 FakePlatform& Fake() { return State; }
 
-void ResetFake() { State = FakePlatform{}; }
+void ResetFake() {
+    State = FakePlatform{};
+    ForgetUppercaseChoice();
+}
 
 std::string WrittenTo(uint16_t handle) {
     std::string all;
@@ -55,7 +58,18 @@ uint8_t GetCommandTail(char* destination) {
 
 char GetSwitchChar() { return State.SwitchChar; }
 
-char UppercaseChar(char character) {
+namespace {
+
+constexpr uint16_t MultiplexUppercaseChar = 0x1213;
+
+void RecordUppercaseCall(const char* format, unsigned first, unsigned second = 0,
+                         unsigned third = 0) {
+    char line[sizeof("CALL 0000:0000 00")];
+    (void)snprintf(line, sizeof line, format, first, second, third);
+    State.UppercaseCalls.push_back(line);
+}
+
+char MappedUppercase(char character) {
     const auto mapped = State.UppercaseMap.find(character);
     if (mapped != State.UppercaseMap.end()) {
         return mapped->second;
@@ -64,7 +78,35 @@ char UppercaseChar(char character) {
                                                 : character;
 }
 
+} // namespace
+
+char CountryUppercase(char character) {
+    RecordUppercaseCall("6520 %02X", static_cast<uint8_t>(character));
+    return State.CountryRules ? MappedUppercase(character) : character;
+}
+
+FarAddress CountryCaseMap() {
+    State.UppercaseCalls.emplace_back("3800");
+    return State.CaseMap;
+}
+
+char CallCaseMap(FarAddress routine, char character) {
+    RecordUppercaseCall("CALL %04X:%04X %02X", routine >> 16, routine & 0xFFFF,
+                        static_cast<uint8_t>(character));
+    const auto mapped = State.UppercaseMap.find(character);
+    return mapped != State.UppercaseMap.end() ? mapped->second : character;
+}
+
+char MultiplexUppercase(char character) {
+    RecordUppercaseCall("1213 %02X", static_cast<uint8_t>(character));
+    return State.Multiplex ? MappedUppercase(character)
+                           : static_cast<char>(MultiplexUppercaseChar & 0xFF);
+}
+
 void WriteHandle(uint16_t handle, const char* text, uint16_t length) {
+    if (static_cast<int>(State.Writes.size()) == State.StopAtWrite) {
+        Terminate(State.StopExitCode);
+    }
     State.Writes.push_back({handle, std::string(text, length)});
 }
 
@@ -152,6 +194,8 @@ void Terminate(uint8_t exitCode) {
     TerminateCode = exitCode;
     longjmp(*TerminateTarget, 1); // NOLINT(cert-err52-cpp): see RunUntilTerminate
 }
+
+void SetStopExitCode(uint8_t exitCode) { State.StopExitCode = exitCode; }
 
 void PortWrite(uint16_t port, uint8_t value) {
     char line[sizeof("OUT 0000 00")];

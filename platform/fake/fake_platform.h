@@ -2,6 +2,8 @@
 // and reads back what the program asked of them.
 #pragma once
 
+#include "platform/uppercase.h"
+
 #include <stdint.h>
 
 #include <map>
@@ -21,7 +23,16 @@ struct FakeWrite {
 struct FakePlatform {
     std::string CommandTail;
     char SwitchChar = '/';
-    std::map<char, char> UppercaseMap; // overrides ASCII rules for these characters
+    // The uppercase services of this DOS, which platform/uppercase.cpp
+    // chooses among. 6520h and 1213h, where they answer, give ASCII rules
+    // with UppercaseMap over them; the case-map routine gives UppercaseMap
+    // alone and leaves every other character.
+    std::map<char, char> UppercaseMap;
+    bool CountryRules = true; // int 21h 6520h answers; else it fails
+    FarAddress CaseMap = 0;   // int 21h 3800h's case-map address (0: none, or the call fails)
+    bool Multiplex = false;   // int 2Fh 1213h answers; else AX comes back as it was
+    // Each call of those: "6520 61", "3800", "CALL 0070:1234 84", "1213 61".
+    std::vector<std::string> UppercaseCalls;
 
     std::map<std::string, FakeFile> Files;
     std::map<uint16_t, std::string> OpenFiles; // handle -> file name
@@ -40,13 +51,18 @@ struct FakePlatform {
     size_t KeysRead = 0;
 
     std::vector<FakeWrite> Writes; // one per WriteHandle call
+    // The system stops the program at this WriteHandle call (0: the first),
+    // as DOS does at Abort on a disk error or at Ctrl-C: nothing is written,
+    // and the program ends with StopExitCode. -1: no stop.
+    int StopAtWrite = -1;
+    uint8_t StopExitCode = 1; // SetStopExitCode
     std::string Teletype;
     std::vector<std::string> Events; // "CLI", "OUT 0300 E1", "STI"
 };
 
 FakePlatform& Fake();
 
-// Clears every script and record.
+// Clears every script and record, and the choice of uppercase service.
 void ResetFake();
 
 // All bytes written to one handle, in order.

@@ -279,6 +279,11 @@ uint8_t ReadKeyNoEcho() {
 
 void Terminate(uint8_t exitCode) { _exit(exitCode); }
 
+// Nothing on Linux stops the program part-way with an exit code of its own:
+// a write error is ignored, as Fail at a disk error, and a signal ends the
+// program as the signal does.
+void SetStopExitCode(uint8_t /*exitCode*/) {}
+
 void PortWrite(uint16_t port, uint8_t value) {
     char line[sizeof("OUT 0000 00\n")];
     (void)snprintf(line, sizeof line, "OUT %04X %02X\n", port, value);

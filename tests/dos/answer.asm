@@ -11,14 +11,14 @@
 ;   ANSWER B           shows its prompt, then does not return to DOS: as
 ;                      language runtimes' handlers may, it drops DOS's return
 ;                      and the caller's registers and returns to the failing
-;                      call itself, with carry set and AX = 53h (failed
-;                      through int 24h)
+;                      call itself, with carry set and AX the error a
+;                      Fail gives (FailedThroughInt24)
 ;   ANSWER C...        first shows what the frame holds of the failing call,
-;                      read where DOS keeps the caller's registers (AX BX CX
-;                      DX SI DI BP DS ES above DOS's return): "{", the
-;                      function (AH) in hex, then for an open (3Dh) a blank
-;                      and the path at DS:DX, for any other call a blank, BX
-;                      and CX in hex, "}"; then goes on as the letter after C
+;                      read where DOS keeps the caller's registers
+;                      (critical_error.inc): "{", the function (AH) in hex,
+;                      then for an open (3Dh) a blank and the path at DS:DX,
+;                      for any other call a blank, BX and CX in hex, "}";
+;                      then goes on as the letter after C
 ; DOS puts int 24h back from a program's PSP when it ends, resident or not:
 ; the handler goes into this helper's own PSP to stay in place.
         cpu     8086
@@ -26,27 +26,13 @@
         org     100h
 
 %include "resident.inc"
+%include "critical_error.inc"
 
-CriticalVector      equ 24h
-PspCriticalVector   equ 12h
 DosDisplayChar      equ 0200h
 DosOpen             equ 3D00h
-RetryAllowed        equ 10h
-IgnoreAllowed       equ 20h
-FailAllowed         equ 08h
-FailedThroughInt24  equ 53h
 ReturnAtOnce        equ '-'
 BackToTheCall       equ 'B'
 CheckTheFrame       equ 'C'
-
-; Where the caller's registers lie in DOS's frame, from SP at the handler's
-; entry: DOS's return (IP CS FLAGS), then AX BX CX DX SI DI BP DS ES.
-FrameAx             equ 6
-FrameBx             equ 8
-FrameCx             equ 10
-FrameDx             equ 12
-FrameDs             equ 20
-DosReturnSize       equ 6
 
 Start:
         jmp     Install
@@ -183,8 +169,12 @@ ShowDone:
         ret
 ResidentEnd:
 
-; The letters in the order of their answer codes (0 Ignore ... 3 Fail).
+; Each answer's letter at its answer code.
 Letters         db      "IRAF"
+LettersLength   equ     $ - Letters
+%if AnswerIgnore != 0 || AnswerRetry != 1 + AnswerIgnore || AnswerAbort != 1 + AnswerRetry || AnswerFail != 1 + AnswerAbort
+%error "Letters must follow the answer codes"
+%endif
 
 Install:
         SKIP_TAIL_BLANKS
@@ -195,7 +185,7 @@ Install:
 .Letter:
         mov     [Letter], al
         mov     di, Letters
-        mov     cx, 4
+        mov     cx, LettersLength
         push    ds
         pop     es
         cld

@@ -13,7 +13,6 @@
 
 MultiplexVector     equ 2Fh
 DosCapitaliseChar   equ 6520h
-UppercaseChar       equ 1213h
 CyrillicSmallA      equ 0A0h            ; to 80h, up to AFh
 CyrillicSmallEr     equ 0E0h            ; to 90h, up to EFh
 CyrillicSmallGap    equ 0A0h - 80h
@@ -51,13 +50,7 @@ DosHandler:
         iret
 
 MultiplexHandler:
-        cmp     ax, UppercaseChar
-        je      .Uppercase
-        jmp     far [cs:PreviousMultiplex]
-.Uppercase:
-        STACKED_CHARACTER
-        call    AsciiUpper
-        iret
+        ASCII_MULTIPLEX_HANDLER PreviousMultiplex
 
 AsciiUpper:
         ASCII_UPPER

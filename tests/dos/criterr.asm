@@ -5,6 +5,9 @@
 ;   CRITERR I      every read from standard input (handle 0)
 ;   CRITERR W      every write to standard output (40h on handle 1)
 ;   CRITERR E      every write to standard error (40h on handle 2)
+; A digit n after W or E (CRITERR W2) lets the first n-1 writes to that
+; handle through and makes the nth and every later one fail, as a floppy
+; taken out while the program runs.
 ; The harness names its own files with a drive, C:\E2E\..., and is left alone.
 ; A letter S after the call's (CRITERR RS) makes a Fail return as some
 ; kernels return it, as if the call had worked: a read with carry clear and
@@ -12,11 +15,17 @@
 ; A letter L after R (CRITERR RL) meets no error, but makes every read of the
 ; file say it read one byte more than it was asked for, as a faulty
 ; redirector or resident program might.
+; As a kernel does, the helper raises no int 24h while one is being answered:
+; from its call until the handler returns, or, for a handler that does not
+; return to DOS, until the program ends (4Ch). A critical error meanwhile
+; fails its call at once, as if answered Fail. A letter M after the call's
+; and S or L (CRITERR EM) ends the answering too at the first call above 0Ch
+; made once the handler has left the frame, as documented for MS-DOS.
 ; Fail alone is allowed; a second letter N takes it out, as on a system
 ; that cannot fail the call, and letters after a blank name the answers
 ; allowed instead (CRITERR O RIF: Retry, Ignore and Fail). The int 24h
 ; handler's answer then decides:
-; Fail: the call returns carry set, error 53h (failed through int 24h);
+; Fail: the call returns carry set, the error a Fail gives (FailedThroughInt24);
 ; Retry: the disk has arrived: this call and every later one go through;
 ; Ignore: the call returns as if done with nothing done: an open finds no
 ; file (error 2), a read reads 0 bytes, a write writes all;
@@ -25,16 +34,16 @@
 ; program ends with exit code EDh.
 ; While int 24h is still the system's own handler, the one that asks the
 ; user, the helper takes the answer as Abort without a call.
-; The handler meets the stack DOS gives it (the caller's AX to ES above its
-; return) and, as on DOS, may make only calls 01h-0Ch, 30h and 59h until it
-; has left that frame: any other call inside ends the program with code EEh.
+; The handler meets the stack DOS gives it (critical_error.inc) and, as on
+; DOS, may make only calls 01h-0Ch, 30h and 59h until it has left that
+; frame: any other call inside ends the program with code EEh.
         cpu     8086
         bits    16
         org     100h
 
 %include "resident.inc"
+%include "critical_error.inc"
 
-CriticalVector      equ 24h
 DosOpen             equ 3D00h
 DosReadHandle       equ 3F00h
 DosWriteHandle      equ 4000h
@@ -43,25 +52,13 @@ StandardOutput      equ 1
 StandardInput       equ 0
 StandardError       equ 2
 
-; int 24h AH: disk error in the data area, read; Fail allowed.
-DataAreaRead        equ 06h
-WriteBit            equ 01h
-FailAllowed         equ 08h
-RetryAllowed        equ 10h
-IgnoreAllowed       equ 20h
-AnswerIgnore        equ 0
-AnswerRetry         equ 1
-AnswerAbort         equ 2
 FileNotFound        equ 02h
 ForbiddenAnswer     equ 4CEDh           ; exit with code EDh
-DriveNotReady       equ 02h
-AnswerFail          equ 3
-FailedThroughInt24  equ 53h
 LastCharacterCall   equ 0C00h
 DosGetVersion       equ 3000h
 DosExtendedError    equ 5900h
 ForbiddenCall       equ 4CEEh           ; exit with code EEh
-InsideDepth         equ 12              ; the handler's return and its call's
+InsideDepth         equ 2 * DosReturnSize ; the handler's return and its call's
 
 Start:
         jmp     Install
@@ -69,13 +66,16 @@ Start:
 PreviousHandler dd      0
 SystemCritical  dd      0               ; int 24h as it was at the start
 Function        db      0               ; the int 21h function that fails
-ErrorFlags      db      DataAreaRead | FailAllowed
+ErrorFlags      db      DataArea | FailAllowed ; a disk error reading the data area
 OpenedHandle    dw      0FFFFh          ; the file the reads fail on
 WrittenHandle   dw      StandardOutput  ; the handle the writes fail on
+WritesPassed    db      0               ; writes to it still let through
 FrameTop        dw      0               ; SP inside DOS's int 24h frame, or 0
 Answer          db      0
 Arrived         db      0               ; set by a Retry: no more errors
 FailSucceeds    db      0               ; set by S: Fail returns as if done
+Answering       db      0               ; not 0 while an int 24h is answered
+LeftEndsAnswer  db      0               ; set by M
 Overread        db      0               ; set by L: reads say one byte more
 NulName         db      "NUL", 0
 
@@ -83,9 +83,10 @@ Handler:
         cmp     word [cs:FrameTop], 0
         je      .Dispatch
         ; The handler's own calls come from below its return address, at
-        ; least 12 bytes under the frame. One that has dropped the frame calls
-        ; from 18 bytes above it: helpers in between (RUNCAP, HOSTILE) may
-        ; stack up to 23 bytes more and it still comes from above that line.
+        ; least InsideDepth bytes under the frame. One that has dropped the
+        ; frame calls from the caller's return, CallerRegistersSize above it:
+        ; helpers in between (RUNCAP, HOSTILE) may stack up to 23 bytes more
+        ; and it still comes from above that line.
         push    bp
         mov     bp, sp
         add     bp, 2 + InsideDepth
@@ -101,10 +102,23 @@ Handler:
         je      .Dispatch
         cmp     ah, DosExtendedError >> 8
         je      .Dispatch
-        mov     word [cs:FrameTop], 0
         mov     ax, ForbiddenCall
+.Ending:
+        ; The program ends: its critical error, if any, is answered.
+        mov     word [cs:FrameTop], 0
+        mov     byte [cs:Answering], 0
         jmp     far [cs:PreviousHandler]
 .Dispatch:
+        cmp     ah, DosTerminate >> 8
+        je      .Ending
+        cmp     byte [cs:LeftEndsAnswer], 0
+        je      .Answering
+        cmp     word [cs:FrameTop], 0
+        jne     .Answering
+        cmp     ah, LastCharacterCall >> 8
+        jbe     .Answering
+        mov     byte [cs:Answering], 0
+.Answering:
         cmp     ah, DosOpen >> 8
         je      .Open
         cmp     ah, [cs:Function]
@@ -118,7 +132,10 @@ Handler:
 .Write:
         cmp     bx, [cs:WrittenHandle]
         jne     .Chain
-        jmp     short .Critical
+        cmp     byte [cs:WritesPassed], 0
+        je      .Critical
+        dec     byte [cs:WritesPassed]
+        jmp     short .Chain
 .Open:
         push    bx
         mov     bx, dx
@@ -141,16 +158,20 @@ Handler:
         jne     .Overread
         cmp     byte [cs:Arrived], 0
         jne     .Chain
+        cmp     byte [cs:Answering], 0
+        jne     .Fail
         call    SystemHandlerActive
         je      .Abort
         ; As DOS calls it: the caller's registers, AX on top, then int 24h.
         CALLER_REGISTERS_PUSH
         mov     [cs:FrameTop], sp
+        mov     byte [cs:Answering], 1
         mov     ah, [cs:ErrorFlags]
         mov     al, 2                   ; drive C
         mov     di, DriveNotReady
         int     CriticalVector
         mov     word [cs:FrameTop], 0
+        mov     byte [cs:Answering], 0
         mov     [cs:Answer], al
         CALLER_REGISTERS_POP
         cmp     byte [cs:Answer], AnswerAbort
@@ -161,6 +182,7 @@ Handler:
         je      .Retry
         cmp     byte [cs:Answer], AnswerIgnore
         je      .Ignore
+.Fail:
         cmp     byte [cs:FailSucceeds], 0
         jne     .FailSucceeds
         mov     ax, FailedThroughInt24
@@ -268,7 +290,13 @@ Install:
         mov     word [WrittenHandle], StandardError
 .Output:
         mov     ah, DosWriteHandle >> 8
-        or      byte [ErrorFlags], WriteBit
+        or      byte [ErrorFlags], WriteOperation
+        mov     al, [si]
+        sub     al, '1'
+        cmp     al, 8
+        ja      .Chosen
+        mov     [WritesPassed], al
+        inc     si
 .Chosen:
         mov     [Function], ah
         lodsb
@@ -282,6 +310,11 @@ Install:
         mov     byte [Overread], 1
         lodsb
 .NotOverreading:
+        cmp     al, 'M'
+        jne     .NotLeaving
+        mov     byte [LeftEndsAnswer], 1
+        lodsb
+.NotLeaving:
         cmp     al, 'N'
         jne     .Named
         and     byte [ErrorFlags], ~FailAllowed

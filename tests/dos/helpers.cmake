@@ -3,9 +3,9 @@
 # a program with its handles on files and traces it, UCTSR provides int 2Fh
 # 1213h, PROBE shows what a program is handed, TRACEME is a known run for the
 # trace; the resident helpers that rows load before the program make DOS other
-# than DOSBox's (DOSVER, BREAK, CRITERR, COUNTRY, CP866, NOCAP, HOSTILE), stand
-# in for its Abort, Retry, Ignore, Fail prompt (ANSWER), record what it did
-# (RECORD) or end a program that waits for a key where none can be typed
-# (KEYWAIT). Both builds read this list.
-set(KWSHIFT_DOS_HELPERS runcap uctsr probe traceme dosver break criterr answer country cp866 nocap
+# than DOSBox's (DOSVER, BREAK, CRITERR, COUNTRY, CP866, NOCAP, DOS320,
+# HOSTILE), stand in for its Abort, Retry, Ignore, Fail prompt (ANSWER),
+# record what it did (RECORD) or end a program that waits for a key where none
+# can be typed (KEYWAIT). Both builds read this list.
+set(KWSHIFT_DOS_HELPERS runcap uctsr probe traceme dosver break criterr answer country cp866 nocap dos320
     hostile record keywait)

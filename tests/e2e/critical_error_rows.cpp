@@ -1,8 +1,9 @@
 // A disk error met on the indirect file's open or read, or on a write to the
 // output (CRITERR), answered by the system's own prompt: ANSWER stands in for
 // it, shows which answers DOS allows and gives one. The program passes the
-// answer on, but never one that DOS does not allow, and ends with a report
-// on Abort. DOSBox only: the host has no such system.
+// answer on, but never one that DOS does not allow, and ends on Abort: with
+// a report and exit code 1 before the adapter has moved, with 0 after it.
+// DOSBox only: the host has no such system.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
 
@@ -36,20 +37,42 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedError = AbortReport,
      .ExpectedExitCode = 1,
      .DosResidents = {"ANSWER A", "CRITERR R RIF"}},
-    {.Name = "WriteAbortedExitsWithReport",
+    {.Name = "BannerWriteAbortedExitsWithReport",
      .Tail = " /IOBASE=340",
      .ExpectedOutput = Prompt("RIF", 'A'),
      .ExpectedError = AbortReport,
      .ExpectedExitCode = 1,
-     .DosResidents = {"ANSWER A", "CRITERR W RIF"}},
+     .DosResidents = {"ANSWER A", "CRITERR W1 RIF"}},
+    // Once the ports are written, the adapter has moved: a stop on the
+    // relocation message (the second write to standard output) cuts the
+    // message short, and the run has succeeded all the same.
+    {.Name = "RelocationMessageWriteAbortedAfterTheMove",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = BannerText + Prompt("RIF", 'A'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER A", "CRITERR W2 RIF"}},
+    {.Name = "RelocationMessageWriteFailedAfterTheMove",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = BannerText + Prompt("F", 'F'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER F", "CRITERR W2"}},
 
-    // Where the report itself meets the error, a second Abort ends the program
-    // without a second try, which would meet it again.
-    {.Name = "ErrorOutputAbortedEndsOnce",
+    // Where the report itself meets the error, the first is still being
+    // answered (the handler has not returned to DOS): the kernel fails the
+    // report's write without a second int 24h, and the program ends.
+    {.Name = "ErrorOutputAbortedReportFailedWithoutAsking",
+     .Tail = " /X",
+     .ExpectedOutput = BannerText + Prompt("RIF", 'A'),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER A", "CRITERR E RIF"}},
+    // A kernel that takes the write, a call above 0Ch, as the end of the
+    // answering asks again (CRITERR's M): a second Abort ends the program
+    // without a second try, which would meet the error again.
+    {.Name = "ErrorOutputAbortedTwiceEndsOnce",
      .Tail = " /X",
      .ExpectedOutput = BannerText + Prompt("RIF", 'A') + Prompt("RIF", 'A'),
      .ExpectedExitCode = 1,
-     .DosResidents = {"ANSWER A", "CRITERR E RIF"}},
+     .DosResidents = {"ANSWER A", "CRITERR EM RIF"}},
 
     // Retry: the disk has arrived, and the run goes on as without the error.
     {.Name = "OpenRetriedOnceTheDiskArrives",

@@ -1,6 +1,6 @@
 // KWSHIFT.COM under a DOS other than DOSBox's own, made by the resident
-// helpers of tests/dos: older versions, Ctrl-C at a key read, and country
-// rules and a switch character of the system's own (critical errors:
+// helpers of tests/dos: older versions, Ctrl-C at a key read or a write, and
+// country rules and a switch character of the system's own (critical errors:
 // critical_error_rows.cpp). DOSBox only: the host has no such system.
 #include "tests/e2e/dosbox_runner.h"
 #include "tests/e2e/e2e_test.h"
@@ -47,6 +47,18 @@ const E2eCase DosSystemRows[] = {
      .ExpectedExitCode = 1,
      .DosResidents = {"BREAK"}},
 
+    // Ctrl-C at a write to standard output (BREAK=ON): at the banner
+    // nothing has moved; at the relocation message the adapter has.
+    {.Name = "BreakAtBannerExitsWithFailure",
+     .Tail = " /IOBASE=340",
+     .ExpectedExitCode = 1,
+     .DosResidents = {"BREAK W1"}},
+    {.Name = "BreakAtRelocationMessageExitsWithSuccess",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = BannerText,
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"BREAK W2"}},
+
     // COUNTRY: 6520h maps 84h to 8Eh, and the switch character is '-'.
     // 6520h is taken wherever DOS answers it.
     {.Name = "CountryRulesBeyondAsciiPreferredToAsciiMultiplex",
@@ -61,12 +73,37 @@ const E2eCase DosSystemRows[] = {
      .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
      .ExpectedExitCode = 1,
      .DosResidents = {"COUNTRY"}},
-    // A DOS before 4.0 (NOCAP): 1213h, though it knows ASCII alone.
-    {.Name = "AsciiMultiplexAloneStillUppercases",
-     .Tail = " /iobase=340",
-     .ExpectedOutput = BannerText + RelocationText("0340"),
-     .ExpectedPorts = MoveTo340,
-     .DosResidents = {"UCTSR A", "NOCAP"}},
+    // DOS 3.20 (DOS320): no 6520h and a 1213h that knows ASCII alone, but
+    // the country's case-map routine, which 38h gives: it takes 80h and up,
+    // and a-z are done directly. Quoted text stays as typed.
+    {.Name = "CaseMapOfDos3BeyondAscii",
+     .Tail = " /x\x84\x94\x81\x82",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x8E\x99\x9A\x45"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"DOS320"}},
+    {.Name = "CaseMapOfDos3LeavesQuotedText",
+     .Tail = " /x'\x84\x94\x81\x82'",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X'\x84\x94\x81\x82'"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"DOS320"}},
+    // A null case-map address is none: 1213h, a-z alone, and no call (the
+    // harness's rows show 1213h beyond ASCII there, with UCTSR).
+    {.Name = "NullCaseMapLeavesAsciiMultiplex",
+     .Tail = " /iobase=340/x\x84\x94\x81\x82",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x84\x94\x81\x82"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"DOS320 N"}},
+    // NOCAP takes 6520h alone away: DOSBox's own case-map routine, which maps
+    // nothing, comes before UCTSR's 1213h.
+    {.Name = "CaseMapPreferredToMultiplex",
+     .Tail = " /iobase=340/x\x84",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X\x84"),
+     .ExpectedExitCode = 1,
+     .DosResidents = {"UCTSR", "NOCAP"}},
     // FreeDOS under code page 866: 84h is a capital, so only the small
     // letters tell the services apart; 6520h knows them, 1213h does not.
     {.Name = "CountryRulesOfCodePage866PreferredToAsciiMultiplex",

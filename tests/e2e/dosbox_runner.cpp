@@ -111,11 +111,12 @@ bool Records(const E2eCase& row) {
 std::vector<std::string> BootCommands(const E2eCase& row) {
     const std::string harness = std::string(HarnessFolder) + "\\";
     std::vector<std::string> commands;
-    if (row.LoadUppercaseTsr) {
-        commands.push_back(harness + "UCTSR.COM");
-    }
     for (const std::string& resident : row.DosResidents) {
         commands.push_back(harness + resident);
+    }
+    // After them, so that its 1213h answers before any of theirs.
+    if (row.LoadUppercaseTsr) {
+        commands.push_back(harness + "UCTSR.COM");
     }
     // Last, so that it stands between the program and every other handler.
     if (HostileDos()) {

@@ -188,14 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
     Harness, DosKwshift,
     testing::Values(
         // 84h has no uppercase form under DOSBox's rules, 8Eh only through
-        // UCTSR, which is asked only where 6520h is not there (NOCAP).
+        // UCTSR, which is asked only where neither 6520h nor a case-map
+        // routine is there (DOS320 N, whose own 1213h UCTSR answers before).
         KwshiftRow{{.Name = "UppercaseThroughMultiplex",
                     .Tail = " /x\x84",
                     .ExpectedOutput = BannerText,
                     .ExpectedError = ErrorReport("Illegal switch", "X\x8E"),
                     .ExpectedExitCode = 1,
                     .LoadUppercaseTsr = true,
-                    .DosResidents = {"NOCAP"}},
+                    .DosResidents = {"DOS320 N"}},
                    Memory::All},
         // DOSBox answers 6520h, with ASCII rules: that is what counts.
         KwshiftRow{{.Name = "CountryRulesAnsweredBeforeMultiplex",
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .ExpectedOutput = BannerText + RelocationText("0320"),
                     .ExpectedPorts = MoveTo320,
                     .LoadUppercaseTsr = true,
-                    .DosResidents = {"NOCAP"}},
+                    .DosResidents = {"DOS320 N"}},
                    Memory::All},
         KwshiftRow{{.Name = "OneParagraphShortOfTheFootprint",
                     .ExpectedError = "\r\nERROR: \aNot enough memory to run KWSHIFT.\r\n",

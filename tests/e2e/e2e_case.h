@@ -42,12 +42,13 @@ struct E2eCase {
     int ExpectedExitCode = 0;
     // The port writes, as "OUT 0300 E1", in order.
     std::vector<std::string> ExpectedPorts;
-    // DOSBox only: load a resident int 2Fh 1213h first that uppercases a-z and
-    // 84h to 8Eh (DOSBox itself lacks 1213h and its country rules are ASCII).
-    // The program asks 1213h only where 6520h is not there: NOCAP takes it away.
+    // DOSBox only: load a resident int 2Fh 1213h after DosResidents that
+    // uppercases a-z and 84h to 8Eh (DOSBox itself lacks 1213h and its country
+    // rules are ASCII). The program asks 1213h only where neither 6520h nor a
+    // case-map routine is there: "DOS320 N" takes both away.
     bool LoadUppercaseTsr = false;
     // DOSBox only: resident helpers from tests/dos, loaded in this order
-    // before the program (after UCTSR), each as typed: "DOSVER 0200".
+    // before the program (before UCTSR), each as typed: "DOSVER 0200".
     std::vector<std::string> DosResidents;
     E2eStream StandardInput = E2eStream::File;
     E2eStream StandardOutput = E2eStream::File;

@@ -1,11 +1,16 @@
 // What the guide says KWSHIFT does, run as rows on the host, in DOSBox and on
 // DOSBox-X: answer files made with COPY CON or ECHO, prompt texts in an
-// indirect file, and arguments past 128 characters. What only DOS can run,
-// its batch-file example among them, is in guide_dos_rows.cpp.
+// indirect file, arguments past 128 characters, and a prompt's default, how
+// to leave it and how a refused reply is named, with the reports the guide
+// quotes. What only DOS can run, its batch-file example among them, is in
+// guide_dos_rows.cpp.
 #include "tests/e2e/e2e_test.h"
 #include "tests/e2e/file_bytes.h"
+#include "tests/e2e/switch_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,5 +92,71 @@ const E2eCase GuideRows[] = {
 };
 
 INSTANTIATE_E2E_ROWS(Guide, GuideRows);
+
+// Beside the prompt examples: just Enter takes the default, a refused reply
+// leaves the prompt with nothing moved, and the report names the reply as
+// the guide says, by the prompt for a value and as typed for a switch.
+const E2eCase GuidePromptRows[] = {
+    {.Name = "EnterAtASwitchPromptTakesTheDefault",
+     .Tail = " ?'Switch: '",
+     .HasInput = true,
+     .Input = "\r\n",
+     .ExpectedOutput = BannerText + "Switch: " + RelocationText("0320"),
+     .ExpectedPorts = MoveTo320},
+    {.Name = "RefusedReplyLeavesThePromptWithNothingMoved",
+     .Tail = " ?'Switch: '",
+     .HasInput = true,
+     .Input = "x\r\n",
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedError = ErrorReport("Illegal switch", "X"),
+     .ExpectedExitCode = 1},
+    {.Name = "RefusedValueReplyNamedByItsPrompt",
+     .Tail = " /IOBASE=?'Base: '",
+     .HasInput = true,
+     .Input = "341\r\n",
+     .ExpectedOutput = BannerText + "Base: ",
+     .ExpectedError = IobaseRangeReport("IOBASE=?'Base: '"),
+     .ExpectedExitCode = 1},
+    {.Name = "RefusedSwitchReplyNamedAsTyped",
+     .Tail = " ?'Switch: '",
+     .HasInput = true,
+     .Input = "iobase=341\r\n",
+     .ExpectedOutput = BannerText + "Switch: ",
+     .ExpectedError = IobaseRangeReport("IOBASE=341"),
+     .ExpectedExitCode = 1},
+};
+
+INSTANTIATE_E2E_ROWS(GuidePrompt, GuidePromptRows);
+
+// The report's first line, without "ERROR: ", its beep and the line ends.
+std::string ReportLine(const std::string& error) {
+    const std::string start = "ERROR: \a";
+    const size_t from = error.find(start);
+    if (from == std::string::npos) {
+        return "";
+    }
+    const size_t text = from + start.size();
+    return error.substr(text, error.find("\r\n", text) - text);
+}
+
+// Each refused row above, and /HELP with an error, as the guide quotes them.
+TEST(GuideQuotes, TheReportsItsRowsGive) {
+    std::vector<E2eCase> quoted(std::begin(GuidePromptRows), std::end(GuidePromptRows));
+    const auto help = std::find_if(SwitchRows.begin(), SwitchRows.end(), [](const E2eCase& row) {
+        return row.Name == "ErrorAfterHelpShowsNoHelp";
+    });
+    ASSERT_NE(help, SwitchRows.end());
+    EXPECT_EQ(help->Tail, " /HELP /X");
+    quoted.push_back(*help);
+    const std::string guide = ReadFile(KWSHIFT_GUIDE_PATH);
+    for (const E2eCase& row : quoted) {
+        if (row.ExpectedExitCode == 0) {
+            continue;
+        }
+        const std::string line = ReportLine(row.ExpectedError);
+        ASSERT_NE(line, "") << row.Name;
+        EXPECT_NE(guide.find('"' + line + '"'), std::string::npos) << row.Name << ": " << line;
+    }
+}
 
 } // namespace

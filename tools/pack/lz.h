@@ -1,4 +1,4 @@
-// The packed form of KWSHIFT.COM's image, which start.asm unpacks.
+// The packed form of KWSHIFT.COM's image, which startup.asm unpacks.
 //
 // A stream of groups: a flags byte, then up to eight items, the lowest flag
 // bit first. Flag 0: one byte, copied as it is. Flag 1: a little-endian word
@@ -20,7 +20,7 @@ constexpr size_t LongestMatch = ShortestMatch + 0xF;
 // The smallest stream for `data` (every choice of items weighed), end included.
 std::vector<uint8_t> Pack(std::span<const uint8_t> data);
 
-// Unpacks as start.asm does, inside `memory`: the stream is read from `from`
+// Unpacks as startup.asm does, inside `memory`: the stream is read from `from`
 // on, the bytes are written from `to` on, and both may overlap. Returns the
 // number of bytes written, or -1 when the stream reads or writes past
 // `memory`, or reaches back before `to`.

@@ -1,10 +1,10 @@
-// Packs KWSHIFT.COM for start.asm to unpack, and proves, in a model of the
+// Packs KWSHIFT.COM for startup.asm to unpack, and proves, in a model of the
 // program's memory, that the start-up gives back the image.
 //   pack WHOLE PACKED NAME=ADDRESS...
 // WHOLE is the file as linked: the stub, the image stored whole, the unpacker.
 // PACKED gets the stub, the image's stream and the unpacker, with the number
 // of bytes the stub moves written into its immediate at CopyLength. The names
-// are kwshift.ld's and start.asm's symbols (platform/dos/README.md), offsets
+// are kwshift.ld's and startup.asm's symbols (platform/dos/README.md), offsets
 // in the program's segment, where the file starts at 100h.
 #include "tools/pack/lz.h"
 
@@ -109,7 +109,7 @@ void Require(bool sound, const std::string& what) {
     }
 }
 
-// What start.asm does with PACKED, step by step, in the segment: the stub
+// What startup.asm does with PACKED, step by step, in the segment: the stub
 // reads its count at CopyLength, moves what follows it up to end at
 // PackedCopyEnd and jumps to the unpacker there, which unpacks the stream to
 // ImageStart, zeroes .bss and moves SP to StackTop before it jumps into the

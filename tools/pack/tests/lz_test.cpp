@@ -30,7 +30,7 @@ std::vector<uint8_t> Pseudorandom(size_t size) {
     return data;
 }
 
-// What start.asm reads, to the bit: literals, a match that overlaps what it
+// What startup.asm reads, to the bit: literals, a match that overlaps what it
 // makes, the end word, the flags lowest bit first.
 TEST(Pack, WritesTheFormTheStubReads) {
     EXPECT_EQ(Pack(Bytes("ABABABAB")), Bytes(std::string("\x0C"

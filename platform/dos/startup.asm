@@ -1,12 +1,13 @@
-; Start-up of KWSHIFT.COM. DOS enters at offset 100h with CS = DS = ES = SS =
-; the program segment prefix and SP at the top of the memory it gave us (or
-; at FFFEh, as DOSBox does, whatever the block's size).
+; Start-up of KWSHIFT.COM: the stub and the unpacker. DOS enters at offset
+; 100h with CS = DS = ES = SS = the program segment prefix and SP at the top
+; of the memory it gave us (or at FFFEh, as DOSBox does, whatever the block's
+; size).
 ; The file is this stub, the image (packed), then the unpacker; README.md in
 ; this folder maps it from load to run. The stub checks the DOS version, the
 ; processor and the memory, and moves what follows it up; the unpacker unpacks
 ; the image into place at 100h, over the stub, zeroes .bss, moves the stack and
 ; sets the break and critical-error handlers, and jumps to the entry. Only the
-; image stays: the handlers and the gates are in it.
+; image stays: the handlers (handlers.asm) and the gates (gates.asm) are in it.
 ; RunUtility takes no arguments, so the jump to it is the same under any -mregparm.
 
         bits    16
@@ -14,21 +15,16 @@
         extern  ImageStart, ImageSize, StubEnd, BssStart, BssSize, StackTop
         extern  FootprintParagraphs, PackedCopyEnd, WholeCopyLength
         extern  RunUtility              ; app/utility.h, C linkage
+        extern  ExitStopped, CriticalError ; handlers.asm
 
-; int 21h: the function in AH and the subfunction, where there is one, in AL.
+%include "dos.inc"
+%include "critical_error.inc"
+
 DosPrintString  equ 0900h
 DosSetVector    equ 2500h
 DosGetVersion   equ 3000h
-DosWriteHandle  equ 4000h
-DosTerminate    equ 4C00h
-DosVector       equ 21h
 TerminateVector equ 20h                 ; DOS 1.x has no 4Ch
-VideoVector     equ 10h
-MultiplexVector equ 2Fh
 BreakVector     equ 23h
-CriticalVector  equ 24h
-ErrorHandle     equ 2
-FailureExitCode equ 1
 HighFlagBits    equ 0F000h              ; FLAGS bits 12-15
 ProtectedMode   equ 1                   ; machine status word bit 0
 PspMemoryEnd    equ 02h                 ; segment just past our memory
@@ -195,7 +191,7 @@ Unpacked:
         ; The stack moves into our block (DOSBox leaves SP at FFFEh even when
         ; the block is smaller); the compiled code addresses it through ESP.
         mov     esp, StackTop
-        mov     dx, ExitFailure
+        mov     dx, ExitStopped
         mov     ax, DosSetVector | BreakVector
         int     DosVector
         ; int 24h: CriticalError, which asks the handler that was there.
@@ -204,132 +200,6 @@ Unpacked:
         int     DosVector
         ; RunUtility ends the program itself (app/utility.h): no return address.
         jmp     RunUtility
-
-; The critical-error handler. The handler that was there when the program
-; started (COMMAND.COM's, say) shows the system's message and asks Abort,
-; Retry, Ignore or Fail; its answer goes back to DOS, but never one that AH
-; does not allow: as DOS itself treats those, Ignore or Retry becomes Fail,
-; and Fail becomes Abort. Abort ends the program here with exit code 1.
-        section .text.handlers progbits alloc exec nowrite align=1
-
-PspCriticalVector equ 12h              ; int 24h as it was when DOS started us
-AnswerRetry     equ 1
-AnswerFail      equ 3
-IgnoreAllowed   equ 20h                 ; int 24h AH bits 5, 4 and 3
-FailAllowed     equ 08h
-CallerRegistersSize equ 18             ; AX BX CX DX SI DI BP DS ES, above DOS's return
-
-CriticalError:
-        ; That handler meets the stack as DOS built it, with our return in
-        ; place of DOS's: handlers read the caller's registers above it, or
-        ; drop it and the registers and go back to the failing call.
-        mov     [cs:AllowedAnswers], ah
-        pop     dword [cs:DosReturn]
-        push    cs
-        push    word .Answered
-        jmp     far [cs:PspCriticalVector]
-.Answered:
-        cmp     al, AnswerRetry
-        ja      .FailOrAbort
-        mov     ah, IgnoreAllowed       ; Ignore's bit, and below it Retry's
-        jb      .Allowed
-        shr     ah, 1
-.Allowed:
-        test    [cs:AllowedAnswers], ah
-        jnz     .Answer
-        mov     al, AnswerFail
-.FailOrAbort:
-        cmp     al, AnswerFail
-        jne     .Abort
-        test    byte [cs:AllowedAnswers], FailAllowed
-        jz      .Abort
-        ; Some kernels return from a call answered Fail with the carry clear,
-        ; as if it had worked: DosGate fails it all the same.
-        mov     [cs:FailAnswered], al
-.Answer:
-        ; The handler's IRET gave back the FLAGS DOS pushed: as DOS's own IRET.
-        jmp     far [cs:DosReturn]
-.Abort:
-        ; Inside int 24h DOS takes no exit call: drop the caller's registers
-        ; that DOS saved, which leaves us at the caller's int 21h.
-        ; The system's message may not have been shown: say why we stop,
-        ; once: an Abort met by this report ends without it.
-        add     sp, CallerRegistersSize
-        push    cs
-        pop     ds
-        xor     cx, cx
-        xchg    cx, [AbortLength]
-        jcxz    ExitFailure
-        mov     dx, AbortText
-        mov     bx, ErrorHandle
-        mov     ah, DosWriteHandle >> 8
-        int     DosVector
-; Also int 23h (Ctrl-C, Ctrl-Break): a program stopped half-way has failed.
-ExitFailure:
-        mov     ax, DosTerminate | FailureExitCode
-        int     DosVector
-
-        section .rodata.handlers progbits alloc noexec nowrite align=1
-
-AbortText:
-        db      13, 10, "ERROR: ", 7, "Aborted at a disk error.", 13, 10
-AbortTextLength equ $ - AbortText
-
-        section .data.handlers progbits alloc noexec write align=1
-
-AbortLength:
-        dw      AbortTextLength         ; 0 once written
-
-        section .bss.handlers nobits alloc noexec write align=1
-
-DosReturn:
-        resd    1                       ; where DOS called int 24h from
-AllowedAnswers:
-        resb    1                       ; int 24h AH, as DOS gave it
-FailAnswered:
-        resb    1                       ; not 0 once DOS was answered Fail
-
-; The compiled code's way to DOS and the BIOS. Interrupt handlers owe a 16-bit
-; program nothing above the 16-bit registers, and a video BIOS or resident
-; program may change any register: each gate gives back the flags and the
-; registers its callers read (AX for all, DX from DOS) and everything else,
-; upper halves included, as it was. DosGate sets CF for a call that a disk
-; error answered Fail has ended, whatever DOS returned.
-        section .text.gates progbits alloc exec nowrite align=1
-
-; Where PUSHAD leaves each register, from SP up: EDI ESI EBP ESP EBX EDX ECX EAX.
-PushadDx        equ 20
-PushadAx        equ 28
-
-        global  DosGate, VideoGate, MultiplexGate
-
-; 1213h takes its character on the stack: in CX here.
-MultiplexGate:
-        pushad
-        push    cx
-        int     MultiplexVector
-        pop     cx
-        jmp     short KeepAx
-VideoGate:
-        pushad
-        int     VideoVector
-        jmp     short KeepAx
-DosGate:
-        pushad
-        mov     byte [FailAnswered], 0
-        int     DosVector
-        mov     bp, sp
-        mov     [bp + PushadDx], dx
-        jc      SetAx
-        ; A call answered Fail has failed: CF = 1 unless FailAnswered is 0.
-        neg     byte [FailAnswered]
-        jmp     short SetAx
-KeepAx:
-        mov     bp, sp
-SetAx:
-        mov     [bp + PushadAx], ax
-        popad
-        ret
 
         section .note.GNU-stack noalloc noexec nowrite progbits
 
