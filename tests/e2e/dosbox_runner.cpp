@@ -392,8 +392,8 @@ bool Set(const char* name) {
 // RECORD, KEYWAIT) count or keep what a program did, and none of the
 // helpers can be removed: a row that loads one has a boot of its own.
 bool KeepsNoState(const std::string& command) {
-    static const char* const Stateless[] = {"UCTSR", "NOCAP",  "COUNTRY",
-                                            "CP866", "DOSVER", "HOSTILE"};
+    static const char* const Stateless[] = {"UCTSR",  "NOCAP",  "COUNTRY", "CP866",
+                                            "DOS320", "DOSVER", "HOSTILE"};
     const std::string name = command.substr(command.find('\\') + 1);
     return std::any_of(std::begin(Stateless), std::end(Stateless),
                        [&](const char* helper) { return name.rfind(helper, 0) == 0; });

@@ -6,7 +6,7 @@
 // guide_dos_rows.cpp.
 #include "tests/e2e/e2e_test.h"
 #include "tests/e2e/file_bytes.h"
-#include "tests/e2e/switch_rows.h"
+#include "tests/e2e/switch_row_table.h"
 
 #include <gtest/gtest.h>
 
