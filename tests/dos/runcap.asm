@@ -587,7 +587,8 @@ ReadTail:
 .Done:
         ret
 
-; With MARKER.BIN, writes AL to the port it names; nothing without it.
+; With MARKER.BIN, writes AL to the port it names; nothing without it, nor
+; when it cannot be read.
 WriteMarker:
         mov     dx, MarkerPath
         mov     ax, DosOpenReadOnly
@@ -601,6 +602,8 @@ WriteMarker:
         mov     ah, DosCloseHandle >> 8
         int     DosVector
         mov     dx, [MarkerPort]
+        or      dx, dx
+        jz      .Done
         out     dx, al
 .Done:
         ret
