@@ -142,6 +142,14 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedOutput = Prompt("F", 'F') + Prompt("F", 'F'),
      .ExpectedPorts = MoveTo340,
      .DosResidents = {"ANSWER F", "CRITERR W"}},
+    // A Fail ends only the call it answered: the banner's write failed, and
+    // the indirect file after it is still opened and read.
+    {.Name = "WriteFailThenIndirectFileRead",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = Prompt("F", 'F') + Prompt("F", 'F'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER F", "CRITERR W"}},
 
     // Some kernels return from a call answered Fail as if it had worked: a
     // read with nothing read, an open with a handle (CRITERR's S). The call
