@@ -90,6 +90,8 @@ const ReportRow ReportRows[] = {
      ErrorReport("Cannot open indirect file", "@NONE.TXT")},
     {"Ambiguous", " /N=5", 0, ErrorReport("Switch is ambiguous", "N=5")},
     {"ActionFails", " /ACT", 6, ErrorReport("Cannot perform special action", "ACT")},
+    {"ActionFailsWithTheNamedCode", " /ACT", static_cast<uint8_t>(SwitchError::CannotPerformAction),
+     ErrorReport("Cannot perform special action", "ACT")},
     {"ActionCodeWithoutATextHasAnEmptyMessage", " /ACT=go", 12, ErrorReport("", "ACT=GO")},
     {"ActionCode255", " /ACT", 255, ErrorReport("", "ACT")},
     {"ActionOutOfRangeShowsItsZeroLimits", " /ACT", 2, RangeReport("ACT", "0 to 0")},
