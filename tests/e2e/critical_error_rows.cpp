@@ -258,6 +258,13 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedError = AbortReport,
      .ExpectedExitCode = 1,
      .DosResidents = {"ANSWER F", "CRITERR O RI"}},
+    // On a write too, where AH's bit 0 is set.
+    {.Name = "WriteFailNotAllowedAnsweredAbort",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("RI", 'F'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR W RI"}},
     {.Name = "IgnoreWhereOnlyRetryAllowedAnsweredAbort",
      .Tail = IndirectTail,
      .Files = IndirectFile,
