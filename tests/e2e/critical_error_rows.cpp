@@ -237,6 +237,12 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedError = CannotOpen,
      .ExpectedExitCode = 1,
      .DosResidents = {"ANSWER I", "CRITERR O RF"}},
+    // On a write too, where AH's bit 0 is set: the write fails, and the run goes on.
+    {.Name = "WriteIgnoreNotAllowedAnsweredFail",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("RF", 'I') + Prompt("RF", 'I'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER I", "CRITERR W RF"}},
     {.Name = "RetryNotAllowedAnsweredFail",
      .Tail = IndirectTail,
      .Files = IndirectFile,
