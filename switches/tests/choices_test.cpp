@@ -83,6 +83,15 @@ TEST_F(ChoicesTest, ShowChoicesFitsTheLongestAssumedNameAfterFiftySevenCharacter
               (std::vector<std::string>{"\r\n", "       ", firstLine, "\r\n", "       ", "Z "}));
 }
 
+TEST_F(ChoicesTest, ShowChoicesWrapsWhereANameEndsTheLineAtFiftyEight) {
+    // Two names of 28 characters and their blanks make 58: the third starts a line.
+    const std::string first(28, 'A');
+    const std::string second(28, 'B');
+    const TestChoices choices({first, second, "Z"});
+    ShowChoices(choices.List());
+    EXPECT_EQ(WrittenTo(1), std::string(LineStart) + first + " " + second + " " + LineStart + "Z ");
+}
+
 TEST_F(ChoicesTest, ShowChoicesPrintsAnOverlongNameWholeWithoutOverrunningTheArea) {
     const std::string overlong(600, 'X');
     memset(ChoiceTextArea, 0, sizeof ChoiceTextArea);

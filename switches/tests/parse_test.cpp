@@ -73,6 +73,9 @@ struct ReportRow {
     std::string Error;
 };
 
+// A tail of the most DOS gives, read to its last character.
+const std::string FullTail = std::string(CommandTailCapacity - 3, ' ') + " /X";
+
 const ReportRow ReportRows[] = {
     {"DecimalAboveRange", " /NUM=501", 0, RangeReport("NUM=501", "10 to 500")},
     {"DecimalBelowRange", " NUM=9", 0, RangeReport("NUM=9", "10 to 500")},
@@ -83,6 +86,7 @@ const ReportRow ReportRows[] = {
     {"ChoiceListsItsNames", " /C=360", 0,
      RangeReport("C=360", "one of the following choices:\r\n       320 340 ")},
     {"UnknownName", " /X", 0, ErrorReport("Illegal switch", "X")},
+    {"UnknownNameAtTheEndOfAFullTail", FullTail.c_str(), 0, ErrorReport("Illegal switch", "X")},
     {"MissingValue", " /NUM", 0, ErrorReport("Illegal character after switch name", "NUM")},
     {"IllegalDigit", " /NUM=1A", 0, ErrorReport("Illegal digit in switch value", "NUM=1A")},
     {"BadEntryKind", " /BAD=1", 0, ErrorReport("Internal switch entry type is bad", "BAD=1")},
@@ -90,6 +94,8 @@ const ReportRow ReportRows[] = {
      ErrorReport("Cannot open indirect file", "@NONE.TXT")},
     {"Ambiguous", " /N=5", 0, ErrorReport("Switch is ambiguous", "N=5")},
     {"ActionFails", " /ACT", 6, ErrorReport("Cannot perform special action", "ACT")},
+    {"ActionFailsWithTheNamedCode", " /ACT", static_cast<uint8_t>(SwitchError::CannotPerformAction),
+     ErrorReport("Cannot perform special action", "ACT")},
     {"ActionCodeWithoutATextHasAnEmptyMessage", " /ACT=go", 12, ErrorReport("", "ACT=GO")},
     {"ActionCode255", " /ACT", 255, ErrorReport("", "ACT")},
     {"ActionOutOfRangeShowsItsZeroLimits", " /ACT", 2, RangeReport("ACT", "0 to 0")},

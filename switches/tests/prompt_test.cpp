@@ -576,6 +576,17 @@ TEST_F(PromptParseTest, FailedReadIsForgottenByTheNextParse) {
     EXPECT_EQ(UtilityLike.Help, 1);
 }
 
+// A refused hidden reply is reported as written, and the next parse prompts again.
+TEST_F(PromptParseTest, NextParsePromptsAfterARefusedHiddenReply) {
+    Fake().CommandTail = " ^'Switch: '";
+    Fake().Keys = "x\r";
+    EXPECT_FALSE(ParseSwitches(UtilityLikeTable, 0));
+    Fake().CommandTail = " ?'Switch: '";
+    Fake().InputStream = "iobase=360\r\n";
+    EXPECT_TRUE(ParseSwitches(UtilityLikeTable, 0));
+    EXPECT_EQ(UtilityLike.Base, 0x0360);
+}
+
 TEST_F(PromptParseTest, BareQuestionMarkIsTheHelpSwitch) {
     Fake().CommandTail = " /?";
     Fake().InputStream = "iobase=360\r\n";

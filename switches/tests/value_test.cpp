@@ -43,7 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberRow{"LetterBeyondF", "G1", Fail(SwitchError::IllegalDigit), 0},
                     NumberRow{"IllegalAfterDigits", "1G", Fail(SwitchError::IllegalDigit), 0},
                     NumberRow{"QuotesNotRemoved", "'5'", Fail(SwitchError::IllegalDigit), 0},
-                    NumberRow{"HighByteIsNotAnEnd", "1\xFF", Fail(SwitchError::IllegalDigit), 0}),
+                    NumberRow{"HighByteIsNotAnEnd", "1\xFF", Fail(SwitchError::IllegalDigit), 0},
+                    NumberRow{"ExclamationMarkIsNotAnEnd", "5!", Fail(SwitchError::IllegalDigit),
+                              0},
+                    // The characters next to the digits' and letters' ranges.
+                    NumberRow{"ColonAfterNine", ":", Fail(SwitchError::IllegalDigit), 0},
+                    NumberRow{"AtSignBeforeA", "@", Fail(SwitchError::IllegalDigit), 0},
+                    NumberRow{"BackquoteBeforeLowercaseA", "`", Fail(SwitchError::IllegalDigit), 0},
+                    NumberRow{"LowercaseGAfterF", "g", Fail(SwitchError::IllegalDigit), 0}),
     RowName{});
 
 class ParseDecimalTest : public testing::TestWithParam<NumberRow> {};
@@ -68,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberRow{"EndsAtBlank", "5 7", Ok, 5}, NumberRow{"LeadingBlankGivesZero", " 5", Ok, 0},
         NumberRow{"Empty", "", Fail(SwitchError::IllegalDigit), 0},
         NumberRow{"HexLetter", "12A", Fail(SwitchError::IllegalDigit), 0},
+        NumberRow{"SlashBeforeZero", "1/", Fail(SwitchError::IllegalDigit), 0},
+        NumberRow{"ColonAfterNine", "1:", Fail(SwitchError::IllegalDigit), 0},
         NumberRow{"SignAfterDigits", "1-", Fail(SwitchError::IllegalDigit), 0},
         NumberRow{"TwoSigns", "-+1", Fail(SwitchError::IllegalDigit), 0},
         NumberRow{"QuotesNotRemoved", "'5'", Fail(SwitchError::IllegalDigit), 0},
@@ -86,6 +95,7 @@ struct ValueTargets {
     uint8_t RangedFlag[4];
     uint8_t String[12];
     uint8_t EmptyString[4];
+    uint8_t OneCharString[4];
     uint8_t Base[4];
     uint8_t Pick[4];
     uint8_t NoChoice[4];
@@ -107,6 +117,7 @@ constexpr SwitchEntry ValueTable[] = {
     {SwitchKind::Flag | Ranged, {Targets.RangedFlag}, {{2, 3}}, "FLAGR"},
     {SwitchKind::String | 0, {Targets.String}, {{0, 8}}, "STR"},
     {SwitchKind::String | Ranged, {Targets.EmptyString}, {{0, 0}}, "STR0"},
+    {SwitchKind::String | Ranged, {Targets.OneCharString}, {{0, 1}}, "STR1"},
     {SwitchKind::Choice | Word, {Targets.Base}, {.Choices = IoBaseChoices}, "IOBASE"},
     {SwitchKind::Choice | 0, {Targets.Pick}, {.Choices = PickChoices}, "PICK"},
     {SwitchKind::Choice | Word, {Targets.NoChoice}, {.Choices = NoChoices}, "NONE"},
@@ -212,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyRow{"StringEmptyValue", "STR", "=", Ok, std::string("\0\xAA", 2)},
         ApplyRow{"StringNameAlone", "STR", "", Fail(SwitchError::IllegalCharAfterName), NoWrite},
         ApplyRow{"StringMaximumZero", "STR0", "=abc", Ok, std::string("\0\xAA", 2)},
+        ApplyRow{"StringMaximumOne", "STR1", "=abc", Ok, std::string("A\0\xAA", 3)},
         // Choice
         ApplyRow{"ChoiceWord", "IOBASE", "=340", Ok, "\x40\x03\xAA"},
         ApplyRow{"ChoiceLastName", "IOBASE", ":360", Ok, "\x60\x03"},

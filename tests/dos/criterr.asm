@@ -169,6 +169,11 @@ Handler:
         mov     ah, [cs:ErrorFlags]
         mov     al, 2                   ; drive C
         mov     di, DriveNotReady
+        ; DOS calls the handler with DS and ES on its own data, not the caller's.
+        push    cs
+        pop     ds
+        push    cs
+        pop     es
         int     CriticalVector
         mov     word [cs:FrameTop], 0
         mov     byte [cs:Answering], 0

@@ -1,7 +1,8 @@
 ; RECORD.COM: a resident test helper that records what a program shows
 ; through the BIOS and where its stack is:
 ;   RECORD      stays resident: keeps each int 10h 0Eh (teletype) character,
-;               up to 2048, and at the first int 21h 40h (write) call the
+;               up to 2048 (as 00h when BH names a page other than 0, the
+;               one shown), and at the first int 21h 40h (write) call the
 ;               caller's SP (as before its int) and SS, and the current PSP
 ;   RECORD W    writes what the resident copy kept to C:\E2E\RECORD.BIN:
 ;               three words, SP, SS and PSP (all 0 when no write came), then
@@ -40,12 +41,18 @@ VideoHandler:
         cmp     ah, VideoTeletype >> 8
         jne     .Chain
         push    bx
+        push    ax
+        test    bh, bh
+        jz      .Shown
+        xor     al, al
+.Shown:
         mov     bx, [cs:Count]
         cmp     bx, Capacity
         jae     .Full
         mov     [cs:Characters + bx], al
         inc     word [cs:Count]
 .Full:
+        pop     ax
         pop     bx
 .Chain:
         jmp     far [cs:PreviousVideo]

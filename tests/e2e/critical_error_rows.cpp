@@ -142,6 +142,14 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedOutput = Prompt("F", 'F') + Prompt("F", 'F'),
      .ExpectedPorts = MoveTo340,
      .DosResidents = {"ANSWER F", "CRITERR W"}},
+    // A Fail ends only the call it answered: the banner's write failed, and
+    // the indirect file after it is still opened and read.
+    {.Name = "WriteFailThenIndirectFileRead",
+     .Tail = IndirectTail,
+     .Files = IndirectFile,
+     .ExpectedOutput = Prompt("F", 'F') + Prompt("F", 'F'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER F", "CRITERR W"}},
 
     // Some kernels return from a call answered Fail as if it had worked: a
     // read with nothing read, an open with a handle (CRITERR's S). The call
@@ -229,6 +237,12 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedError = CannotOpen,
      .ExpectedExitCode = 1,
      .DosResidents = {"ANSWER I", "CRITERR O RF"}},
+    // On a write too, where AH's bit 0 is set: the write fails, and the run goes on.
+    {.Name = "WriteIgnoreNotAllowedAnsweredFail",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("RF", 'I') + Prompt("RF", 'I'),
+     .ExpectedPorts = MoveTo340,
+     .DosResidents = {"ANSWER I", "CRITERR W RF"}},
     {.Name = "RetryNotAllowedAnsweredFail",
      .Tail = IndirectTail,
      .Files = IndirectFile,
@@ -250,6 +264,13 @@ const E2eCase CriticalErrorRows[] = {
      .ExpectedError = AbortReport,
      .ExpectedExitCode = 1,
      .DosResidents = {"ANSWER F", "CRITERR O RI"}},
+    // On a write too, where AH's bit 0 is set.
+    {.Name = "WriteFailNotAllowedAnsweredAbort",
+     .Tail = " /IOBASE=340",
+     .ExpectedOutput = Prompt("RI", 'F'),
+     .ExpectedError = AbortReport,
+     .ExpectedExitCode = 1,
+     .DosResidents = {"ANSWER F", "CRITERR W RI"}},
     {.Name = "IgnoreWhereOnlyRetryAllowedAnsweredAbort",
      .Tail = IndirectTail,
      .Files = IndirectFile,
