@@ -256,7 +256,9 @@ std::vector<RowState> RunDosboxBoot(const fs::path& boot, const std::vector<cons
     fs::create_directories(status);
     const bool shared = rows.size() > 1;
     std::ostringstream conf;
-    conf << "[cpu]\ncputype=" << rows[0]->Cpu << "\n"
+    // Fixed cycles, many: the traced rows single-step thousands of
+    // instructions, which at DOSBox's default 3000 a millisecond take a second.
+    conf << "[cpu]\ncputype=" << rows[0]->Cpu << "\ncycles=fixed 100000\n"
          << "[sdl]\noutput=surface\n"
          << "[mixer]\nnosound=true\n"
          << "[speaker]\npcspeaker=false\n"
@@ -297,10 +299,10 @@ std::vector<RowState> RunDosboxBoot(const fs::path& boot, const std::vector<cons
     const std::string command =
         "dosbox-debug -conf '" + (boot / "dosbox.conf").string() + "' -noconsole";
     const double start = Now();
-    const pid_t child = Spawn(
-        {"script", "-qec", command, "/dev/null"},
-        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TERM=dumb", "HOME=" + boot.string()},
-        boot / "terminal.txt", problems);
+    const pid_t child = Spawn({"script", "-qec", command, "/dev/null"},
+                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TERM=dumb",
+                               "HOME=" + boot.string(), "LD_PRELOAD=" KWSHIFT_DOSBOX_NO_LOGO},
+                              boot / "terminal.txt", problems);
     size_t ended = 0;
     const auto countEnded = [&] {
         while (ended < rows.size() &&
