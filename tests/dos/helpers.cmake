@@ -6,6 +6,7 @@
 # than DOSBox's (DOSVER, BREAK, CRITERR, COUNTRY, CP866, NOCAP, DOS320,
 # HOSTILE), stand in for its Abort, Retry, Ignore, Fail prompt (ANSWER),
 # record what it did (RECORD) or end a program that waits for a key where none
-# can be typed (KEYWAIT). Both builds read this list.
-set(KWSHIFT_DOS_HELPERS runcap uctsr probe traceme dosver break criterr answer country cp866 nocap dos320
+# can be typed (KEYWAIT); MARK lets rows that share a boot leave none of these
+# behind. Both builds read this list.
+set(KWSHIFT_DOS_HELPERS runcap uctsr probe traceme mark dosver break criterr answer country cp866 nocap dos320
     hostile record keywait)

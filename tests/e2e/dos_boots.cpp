@@ -399,8 +399,10 @@ std::vector<RowState> RunDosboxXBoot(const fs::path& boot, const std::vector<con
     WriteFile(boot / "boot.json", settings + "]}\n");
     const double start = Now();
     const double limit = BootSeconds + rowSeconds * static_cast<double>(rows.size()) + 10;
-    const pid_t child =
-        Spawn({"node", KWSHIFT_DOSBOXX_RUNNER, boot.string()}, {}, boot / "node.txt", problems);
+    // Liftoff alone: a boot is over before V8's optimising compiler, working
+    // through the emulator's 8 MB of WebAssembly, would have paid for itself.
+    const pid_t child = Spawn({"node", "--liftoff-only", KWSHIFT_DOSBOXX_RUNNER, boot.string()}, {},
+                              boot / "node.txt", problems);
     const int status = child > 0 ? Wait(child, [&] { return limit - (Now() - start); }) : -1;
     seconds += Now() - start;
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -37,6 +37,10 @@ constexpr size_t TailCapacity = 127;
 
 // C:\E2E holds the harness, apart from the row's own files in C:\.
 constexpr const char* HarnessFolder = "E2E";
+// Marks what DOS holds before a row's resident helpers, and puts it back.
+constexpr const char* MarkHelper = "MARK.COM";
+// Left in C:\E2E by MARK R when it finds no mark.
+constexpr const char* MarkFailure = "MARKFAIL.TXT";
 
 struct CaseFolder {
     fs::path Root;    // the conf, the log, the emulator's home
@@ -389,8 +393,9 @@ bool Set(const char* name) {
 
 // Helpers that keep no state from one program to the next: rows that load
 // the same ones may share a boot. The others (CRITERR, ANSWER, BREAK,
-// RECORD, KEYWAIT) count or keep what a program did, and none of the
-// helpers can be removed: a row that loads one has a boot of its own.
+// RECORD, KEYWAIT) count or keep what a program did: a row that loads one
+// loads all its helpers itself, after the boot's MARK, and MARK R takes them
+// out again once the row has run.
 bool KeepsNoState(const std::string& command) {
     static const char* const Stateless[] = {"UCTSR",  "NOCAP",  "COUNTRY", "CP866",
                                             "DOS320", "DOSVER", "HOSTILE"};
@@ -412,7 +417,16 @@ BootRow Described(const CaseFolder& folder, const E2eCase& row, const DosboxOpti
     const bool alone =
         described.Floppy || !options.CommandsFirst.empty() || !options.CommandsInstead.empty() ||
         !std::all_of(described.BootCommands.begin(), described.BootCommands.end(), KeepsNoState);
-    if (!alone) {
+    const bool ownBoot =
+        described.Floppy || !options.CommandsFirst.empty() || !options.CommandsInstead.empty();
+    if (alone && !ownBoot) {
+        const std::string mark = std::string(HarnessFolder) + "\\" + MarkHelper;
+        described.Commands.insert(described.Commands.begin(), described.BootCommands.begin(),
+                                  described.BootCommands.end());
+        described.Commands.push_back(mark + " R");
+        described.BootCommands = {mark};
+    }
+    if (!alone || !ownBoot) {
         described.Kind = described.Cpu;
         for (const std::string& command : described.BootCommands) {
             described.Kind += ";" + command;
@@ -453,6 +467,9 @@ void ReadOutcomeOf(const fs::path& root, const E2eCase& row, const DosboxOptions
     }
     if (Records(row)) {
         ReadRecord(folder, result);
+    }
+    if (fs::exists(folder.Harness / MarkFailure)) {
+        Note(result.HarnessError, "MARK R found no mark: the row's resident helpers stayed");
     }
     for (const fs::directory_entry& file : fs::directory_iterator(folder.Harness)) {
         const std::string name = file.path().filename().string();

@@ -124,6 +124,38 @@ TEST(DosSharedBoot, PlantedHangAndCrashFailOnlyTheirOwnRows) {
     EXPECT_LT(seconds.count(), 30);
 }
 
+// A row's resident helpers leave with it: the next row of its boot finds the
+// vectors and the memory as the boot had them.
+TEST(DosSharedBoot, ResidentHelpersLeaveWithTheirRow) {
+    if (getenv("KWSHIFT_DOS_PLAN") != nullptr) {
+        GTEST_SKIP() << "runs its own boots, not the test command's";
+    }
+    const E2eCase probe = {.Name = "Probe", .DosResidents = {"ANSWER F"}};
+    const DosboxOptions probing{ProbePath};
+    // A reply read from standard input, which BREAK turns into Ctrl-C.
+    const E2eCase reply = {.Name = "Reply",
+                           .Tail = " ?'Switch: '",
+                           .HasInput = true,
+                           .Input = "/IOBASE=360\r\n",
+                           .ExpectedOutput = BannerText + "Switch: ",
+                           .ExpectedError = ErrorReport("Illegal switch", "/IOBASE=360"),
+                           .ExpectedExitCode = 1,
+                           .DosResidents = {"ANSWER F"}};
+    E2eCase broken = reply;
+    broken.DosResidents = {"BREAK"};
+    size_t boots = 0;
+    const std::vector<E2eResult> results =
+        RunSharingBoots({{probe, probing}, {broken, {}}, {reply, {}}, {probe, probing}}, 10, boots);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(boots, 1u);
+    EXPECT_NE(results[1].Error, reply.ExpectedError) << "BREAK did not stop the reply";
+    ExpectRowResult(reply, results[2]);
+    ASSERT_EQ(results[0].Output.size(), ProbeOutputSize);
+    ASSERT_EQ(results[3].Output.size(), ProbeOutputSize);
+    EXPECT_EQ(ProbeWord(results[3].Output, ProbeTailArea + 2),
+              ProbeWord(results[0].Output, ProbeTailArea + 2));
+}
+
 TEST(DosMemory, ProgramGetsTheParagraphsAsked) {
     const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
     EXPECT_EQ(result.HarnessError, "");
