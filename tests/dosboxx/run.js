@@ -65,8 +65,11 @@ function Conf(settings) {
         lines.push("echo " + EndMarker + " " + i);
     });
     // fastbioslogo saves a second per start (with startbanner=false as well
-    // this build fails in the console's write); turbo most of another.
-    return ["[dosbox]", "fastbioslogo=true", "[cpu]", "cputype=" + settings.cpu, "cycles=max",
+    // this build fails in the console's write); turbo most of another. Fixed
+    // cycles, many: "max" keeps measuring and waiting, and took twice as long
+    // over the traced rows.
+    return ["[dosbox]", "fastbioslogo=true", "[cpu]", "cputype=" + settings.cpu,
+            "cycles=fixed 300000",
             "turbo=true", "[autoexec]", ...lines, ""].join("\n");
 }
 

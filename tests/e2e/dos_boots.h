@@ -16,7 +16,7 @@ struct BootRow {
     bool OnDosboxX = false;     // else on DOSBox
     std::string Cpu;
     bool Floppy = false;
-    // Typed once, at the start of the boot: the resident helpers.
+    // Typed once, at the start of the boot: MARK, or a row's own resident helpers.
     std::vector<std::string> BootCommands;
     // Typed once drive C is the row's.
     std::vector<std::string> Commands;

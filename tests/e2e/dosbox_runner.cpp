@@ -111,7 +111,7 @@ bool Records(const E2eCase& row) {
 }
 
 // The resident helpers, typed before the row's own commands once drive C is
-// current: rows with the same ones may share a boot.
+// current.
 std::vector<std::string> BootCommands(const E2eCase& row) {
     const std::string harness = std::string(HarnessFolder) + "\\";
     std::vector<std::string> commands;
@@ -391,19 +391,6 @@ bool Set(const char* name) {
     return value != nullptr && std::string(value) == "1";
 }
 
-// Helpers that keep no state from one program to the next: rows that load
-// the same ones may share a boot. The others (CRITERR, ANSWER, BREAK,
-// RECORD, KEYWAIT) count or keep what a program did: a row that loads one
-// loads all its helpers itself, after the boot's MARK, and MARK R takes them
-// out again once the row has run.
-bool KeepsNoState(const std::string& command) {
-    static const char* const Stateless[] = {"UCTSR",  "NOCAP",  "COUNTRY", "CP866",
-                                            "DOS320", "DOSVER", "HOSTILE"};
-    const std::string name = command.substr(command.find('\\') + 1);
-    return std::any_of(std::begin(Stateless), std::end(Stateless),
-                       [&](const char* helper) { return name.rfind(helper, 0) == 0; });
-}
-
 BootRow Described(const CaseFolder& folder, const E2eCase& row, const DosboxOptions& options) {
     BootRow described{.Root = folder.Root,
                       .OnDosboxX = options.Emulator == DosEmulator::DosboxX,
@@ -413,24 +400,17 @@ BootRow Described(const CaseFolder& folder, const E2eCase& row, const DosboxOpti
                       .Commands = Commands(row, options),
                       .Writes = !row.ExpectedPorts.empty() || !options.EarlierTails.empty()};
     // Typed commands may change what DOS keeps (PATH, the current folder),
-    // and a floppy stays in its drive.
-    const bool alone =
-        described.Floppy || !options.CommandsFirst.empty() || !options.CommandsInstead.empty() ||
-        !std::all_of(described.BootCommands.begin(), described.BootCommands.end(), KeepsNoState);
-    const bool ownBoot =
-        described.Floppy || !options.CommandsFirst.empty() || !options.CommandsInstead.empty();
-    if (alone && !ownBoot) {
+    // and a floppy stays in its drive: such a row has a boot of its own.
+    // Every other row of a processor shares boots: it loads its resident
+    // helpers itself, after the boot's MARK, and MARK R takes them out again
+    // once it has run, whether they keep state (CRITERR counts calls) or not.
+    if (!described.Floppy && options.CommandsFirst.empty() && options.CommandsInstead.empty()) {
         const std::string mark = std::string(HarnessFolder) + "\\" + MarkHelper;
         described.Commands.insert(described.Commands.begin(), described.BootCommands.begin(),
                                   described.BootCommands.end());
         described.Commands.push_back(mark + " R");
         described.BootCommands = {mark};
-    }
-    if (!alone || !ownBoot) {
-        described.Kind = described.Cpu;
-        for (const std::string& command : described.BootCommands) {
-            described.Kind += ";" + command;
-        }
+        described.Kind = described.Cpu + ";" + mark;
     }
     return described;
 }
