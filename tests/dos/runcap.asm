@@ -14,7 +14,10 @@
 ;               them, as MS-DOS starts a .COM in less than 64 KB
 ;   STDOUT.TXT, STDERR.TXT   made: the program's handles 1 and 2
 ;   RESULT.BIN  made: 0, exit code, termination type (int 21h 4Dh: AL, AH)
-;               or 1, DOS error code, 0 when the program could not be run
+;               or 1, DOS error code, 0 when the program could not be run;
+;               the type is F1h when one of the program's INT instructions
+;               ran with IF, DF, IOPL or NT other than at its first: it
+;               left the flags as it found them for whatever it calls
 ;   TRACE.BIN   made when the program ran: what its own code did, seen by
 ;               single-stepping it (trap flag); the calls it makes into DOS
 ;               and the BIOS and the interrupts it takes run untraced.
@@ -60,6 +63,9 @@ PspDta              equ 80h
 TrapFlag            equ 0100h
 InterruptFlag       equ 0200h
 ChildFlags          equ 0302h           ; IF, TF and the bit that is always set
+KeptFlags           equ 7600h           ; NT, IOPL, DF, IF
+NoInterruptYet      equ 0FFFFh
+FlagsChangedType    equ 0F1h
 ; An SP that moves farther than this in one instruction has been switched to
 ; another stack: the peak is measured from the new top.
 StackSwitchDistance equ 1000h
@@ -152,6 +158,9 @@ ChildEnded:
         mov     ah, DosGetReturnCode >> 8
         int     DosVector
         mov     [Result + 1], ax
+        cmp     byte [FlagsChanged], 0
+        je      WriteResult
+        mov     byte [Result + 2], FlagsChangedType
         jmp     WriteResult
 
 ; AX = DOS error code.
@@ -361,6 +370,16 @@ Step:
 ; run as they are: some DOS take the PSP from the caller's CS, and they
 ; never come back.
 Interrupt:
+        mov     ax, [ss:bx + 4]
+        and     ax, KeptFlags
+        cmp     word [cs:FirstFlags], NoInterruptYet
+        jne     .Compare
+        mov     [cs:FirstFlags], ax
+.Compare:
+        cmp     ax, [cs:FirstFlags]
+        je      .FlagsKept
+        mov     byte [cs:FlagsChanged], 1
+.FlagsKept:
         mov     al, [si]
         cmp     al, TerminateVector
         je      Resume
@@ -739,6 +758,8 @@ Saved:
 PreviousSp      dw      0
 ChildStackTop   dw      0
 LowestSp        dw      0
+FirstFlags      dw      NoInterruptYet  ; KeptFlags at the program's first INT
+FlagsChanged    db      0
 
 TraceHeader:
 Steps           dd      0

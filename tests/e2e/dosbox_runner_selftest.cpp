@@ -185,7 +185,10 @@ TEST(DosPlatform, DosCheckPasses) {
 
 // FootprintAsMsDos: the footprint, with SP at its top as MS-DOS starts the
 // program there, where the image unpacks below the stack DOS gave it.
-enum class Memory { All, FootprintLessOne, Footprint, FootprintAsMsDos };
+// UnderFourKilobytesAsMsDos: a block too small, with SP (and DI, as MS-DOS
+// starts a .COM) at its top, under 1000h: FLAGS bits 12-15 of neither.
+enum class Memory { All, FootprintLessOne, Footprint, FootprintAsMsDos, UnderFourKilobytesAsMsDos };
+constexpr uint16_t UnderFourKilobytes = 0x00FF;
 
 struct KwshiftRow {
     E2eCase Row;
@@ -202,9 +205,13 @@ TEST_P(DosKwshift, MatchesExpected) {
     if (param.Given != Memory::All) {
         const uint16_t footprint = FootprintParagraphs();
         ASSERT_GT(footprint, 0) << "kwshift-footprint.txt is missing: build the dos preset";
-        options.MemoryParagraphs = static_cast<uint16_t>(
-            param.Given == Memory::FootprintLessOne ? footprint - 1 : footprint);
-        options.StackAtBlockTop = param.Given == Memory::FootprintAsMsDos;
+        options.MemoryParagraphs =
+            param.Given == Memory::UnderFourKilobytesAsMsDos
+                ? UnderFourKilobytes
+                : static_cast<uint16_t>(param.Given == Memory::FootprintLessOne ? footprint - 1
+                                                                                : footprint);
+        options.StackAtBlockTop = param.Given == Memory::FootprintAsMsDos ||
+                                  param.Given == Memory::UnderFourKilobytesAsMsDos;
     }
     const E2eResult result = RunInDosboxWith(param.Row, options);
     EXPECT_EQ(result.HarnessError, "");
@@ -255,6 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                     .ExpectedError = "\r\nERROR: \aNot enough memory to run KWSHIFT.\r\n",
                     .ExpectedExitCode = 1},
                    Memory::FootprintLessOne},
+        // The processor test loads what it tries into FLAGS from CX alone,
+        // whatever the other registers DOS started it with.
+        KwshiftRow{{.Name = "UnderFourKilobytesWithTheStackAtItsTop",
+                    .ExpectedError = "\r\nERROR: \aNot enough memory to run KWSHIFT.\r\n",
+                    .ExpectedExitCode = 1},
+                   Memory::UnderFourKilobytesAsMsDos},
         KwshiftRow{{.Name = "JustTheFootprint",
                     .ExpectedOutput = BannerText + RelocationText("0320"),
                     .ExpectedPorts = MoveTo320},
