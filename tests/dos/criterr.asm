@@ -45,6 +45,7 @@
 %include "critical_error.inc"
 
 DosOpen             equ 3D00h
+DosListOfLists      equ 52h
 DosReadHandle       equ 3F00h
 DosWriteHandle      equ 4000h
 DosTerminate        equ 4C00h
@@ -65,6 +66,7 @@ Start:
 
 PreviousHandler dd      0
 SystemCritical  dd      0               ; int 24h as it was at the start
+KernelData      dw      0               ; DOS's own data, for int 24h's DS and ES
 Function        db      0               ; the int 21h function that fails
 ErrorFlags      db      DataArea | FailAllowed ; a disk error reading the data area
 OpenedHandle    dw      0FFFFh          ; the file the reads fail on
@@ -169,11 +171,10 @@ Handler:
         mov     ah, [cs:ErrorFlags]
         mov     al, 2                   ; drive C
         mov     di, DriveNotReady
-        ; DOS calls the handler with DS and ES on its own data, not the caller's.
-        push    cs
-        pop     ds
-        push    cs
-        pop     es
+        ; DOS calls the handler with DS and ES on its own data, not the
+        ; caller's: the segment of its list of lists (int 21h 52h).
+        mov     ds, [cs:KernelData]
+        mov     es, [cs:KernelData]
         int     CriticalVector
         mov     word [cs:FrameTop], 0
         mov     byte [cs:Answering], 0
@@ -342,6 +343,11 @@ Install:
         or      [ErrorFlags], ah
         jmp     short .NextAllowed
 .Hook:
+        mov     ah, DosListOfLists
+        int     DosVector
+        mov     [KernelData], es
+        push    cs
+        pop     es
         HOOK    DosVector, PreviousHandler, Handler
         mov     ax, DosGetVector | CriticalVector
         int     DosVector
