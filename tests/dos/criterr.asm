@@ -45,7 +45,6 @@
 %include "critical_error.inc"
 
 DosOpen             equ 3D00h
-DosListOfLists      equ 52h
 DosReadHandle       equ 3F00h
 DosWriteHandle      equ 4000h
 DosTerminate        equ 4C00h

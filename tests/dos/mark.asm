@@ -17,12 +17,11 @@
 
 DosGetBreak         equ 3300h
 DosSetBreak         equ 3301h
-DosListOfLists      equ 52h
 DosFree             equ 49h
 DosCreateHandle     equ 3Ch
 DosTerminate        equ 4Ch
 VectorCount         equ 256
-TerminateVector     equ 22h
+TerminateAddress    equ 22h             ; the first of DOS's per-program vectors
 BreakVector         equ 23h
 PspBreakVector      equ 0Eh             ; PSP: int 23h as the program found it
 McbLast             equ 'Z'
@@ -115,12 +114,12 @@ Release:
         xor     di, di
         mov     es, di
         mov     si, Vectors
-        mov     cx, TerminateVector * 2
+        mov     cx, TerminateAddress * 2
         cld
         cli
         rep     movsw
-        add     si, 3 * 4
-        add     di, 3 * 4
+        add     si, (CriticalVector - TerminateAddress + 1) * 4
+        add     di, (CriticalVector - TerminateAddress + 1) * 4
         mov     cx, (VectorCount - CriticalVector - 1) * 2
         rep     movsw
         sti
