@@ -152,6 +152,10 @@ pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
         environmentPointers.push_back(entry.data());
     }
     environmentPointers.push_back(nullptr);
+    // Killed as we end, however we end (setpriv, util-linux): its group of its
+    // own would outlive us, and an emulator left hanging would run on.
+    const std::string program = arguments[0];
+    arguments.insert(arguments.begin(), {"setpriv", "--pdeathsig", "KILL"});
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments) {
         argumentPointers.push_back(argument.data());
@@ -175,7 +179,7 @@ pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
-        Note(problems, "cannot start " + arguments[0] + ": error " + std::to_string(spawned));
+        Note(problems, "cannot start " + program + ": error " + std::to_string(spawned));
         return -1;
     }
     return child;
