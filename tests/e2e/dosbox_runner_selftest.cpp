@@ -190,6 +190,17 @@ TEST(DosPlatform, DosCheckPasses) {
 enum class Memory { All, FootprintLessOne, Footprint, FootprintAsMsDos, UnderFourKilobytesAsMsDos };
 constexpr uint16_t UnderFourKilobytes = 0x00FF;
 
+uint16_t ParagraphsGiven(Memory given, uint16_t footprint) {
+    switch (given) {
+    case Memory::FootprintLessOne:
+        return static_cast<uint16_t>(footprint - 1);
+    case Memory::UnderFourKilobytesAsMsDos:
+        return UnderFourKilobytes;
+    default:
+        return footprint;
+    }
+}
+
 struct KwshiftRow {
     E2eCase Row;
     Memory Given;
@@ -205,11 +216,7 @@ TEST_P(DosKwshift, MatchesExpected) {
     if (param.Given != Memory::All) {
         const uint16_t footprint = FootprintParagraphs();
         ASSERT_GT(footprint, 0) << "kwshift-footprint.txt is missing: build the dos preset";
-        options.MemoryParagraphs =
-            param.Given == Memory::UnderFourKilobytesAsMsDos
-                ? UnderFourKilobytes
-                : static_cast<uint16_t>(param.Given == Memory::FootprintLessOne ? footprint - 1
-                                                                                : footprint);
+        options.MemoryParagraphs = ParagraphsGiven(param.Given, footprint);
         options.StackAtBlockTop = param.Given == Memory::FootprintAsMsDos ||
                                   param.Given == Memory::UnderFourKilobytesAsMsDos;
     }
