@@ -17,7 +17,10 @@
 ;               or 1, DOS error code, 0 when the program could not be run;
 ;               the type is F1h when one of the program's INT instructions
 ;               ran with IF, DF, IOPL or NT other than at its first: it
-;               left the flags as it found them for whatever it calls
+;               left the flags as it found them for whatever it calls;
+;               F2h when the program loaded the trap flag itself (a POPF or
+;               IRET of a word with bit 8 set): untraced, it would have
+;               single-stepped into whatever int 1 holds
 ;   TRACE.BIN   made when the program ran: what its own code did, seen by
 ;               single-stepping it (trap flag); the calls it makes into DOS
 ;               and the BIOS and the interrupts it takes run untraced.
@@ -26,6 +29,12 @@
 ;               event, 10 bytes: kind ('C' CLI, 'S' STI, 'O' OUT, 'U' OUTS),
 ;               1 if interrupts were enabled, width in bytes, 0, port word,
 ;               value dword.
+;
+; The trace keeps the program's view of the processor: a PUSHF it steps
+; stores the flags without the trap flag, as they were untraced; and on a
+; 286 or a 386 in real mode, SMSW into a register gives the reserved bits
+; set (FFF0h, FFE0h with the 386's ET), as the chips do and the emulators
+; do not.
 ;
 ; The program's handles 0, 1 and 2 are closed before its exit call reaches
 ; DOS: one emulator fails now and then when DOS closes redirected handles
@@ -66,6 +75,13 @@ ChildFlags          equ 0302h           ; IF, TF and the bit that is always set
 KeptFlags           equ 7600h           ; NT, IOPL, DF, IF
 NoInterruptYet      equ 0FFFFh
 FlagsChangedType    equ 0F1h
+TrapLoadedType      equ 0F2h
+AlignmentCheck      equ 4               ; EFLAGS bit 18, in the upper word
+Reserved286Msw      equ 0FFF0h
+Reserved386Msw      equ 0FFE0h
+; Pending: what the next step fixes up in what the instruction stepped left.
+PendingPushf        equ 1
+PendingMsw          equ 80h             ; + the SMSW's register number
 ; An SP that moves farther than this in one instruction has been switched to
 ; another stack: the peak is measured from the new top.
 StackSwitchDistance equ 1000h
@@ -108,6 +124,7 @@ Start:
         int     DosVector
         jc      Failed
 
+        call    FindReservedMsw
         call    TakeProgramName
         call    WriteMarker
         call    ReadTail
@@ -158,6 +175,11 @@ ChildEnded:
         mov     ah, DosGetReturnCode >> 8
         int     DosVector
         mov     [Result + 1], ax
+        cmp     byte [TrapLoaded], 0
+        je      .TrapKept
+        mov     byte [Result + 2], TrapLoadedType
+        jmp     WriteResult
+.TrapKept:
         cmp     byte [FlagsChanged], 0
         je      WriteResult
         mov     byte [Result + 2], FlagsChangedType
@@ -303,6 +325,7 @@ Step:
         jne     NotTheProgram
         add     word [cs:Steps], 1
         adc     word [cs:Steps + 2], 0
+        call    FixUpStepped
         lea     ax, [bx + 6]            ; the program's SP
         call    TrackStack
         lds     si, [ss:bx]
@@ -337,6 +360,42 @@ Step:
         je      .Mark
         cmp     al, 0CDh                ; INT imm8
         je      Interrupt
+        cmp     al, 9Ch                 ; PUSHF, PUSHFD
+        je      .Pushf
+        cmp     al, 0Fh
+        je      .TwoBytes
+        mov     si, 6                   ; the flags POPF loads: at the program's SP
+        cmp     al, 9Dh                 ; POPF, POPFD
+        je      .LoadsFlags
+        mov     si, 6 + 4               ; IRET's, after IP and CS
+        cmp     al, 0CFh                ; IRET, IRETD
+        je      .Iret
+        jmp     Resume
+.Pushf:
+        mov     byte [cs:Pending], PendingPushf
+        jmp     Resume
+.Iret:
+        cmp     cl, 4
+        jne     .LoadsFlags
+        add     si, 4                   ; IRETD pops dwords
+.LoadsFlags:
+        test    word [ss:bx + si], TrapFlag
+        jz      Resume
+        mov     byte [cs:TrapLoaded], 1
+        jmp     Resume
+.TwoBytes:
+        lodsw
+        cmp     al, 01h                 ; group 7: SMSW is /4
+        jne     Resume
+        mov     al, ah
+        and     al, 0F8h
+        cmp     al, 0E0h                ; register form
+        jne     Resume
+        cmp     word [cs:ReservedMsw], 0
+        je      Resume
+        and     ah, 7
+        or      ah, PendingMsw
+        mov     [cs:Pending], ah
         jmp     Resume
 .Mark:
         xor     al, al
@@ -442,6 +501,100 @@ RestoreRegisters:
         mov     cx, [cs:Saved.Cx]
         mov     si, [cs:Saved.Si]
         mov     ds, [cs:Saved.Ds]
+        ret
+
+; What the instruction just stepped left, as the processor would have left
+; it untraced. SS:BX = the trap frame; DX, BP and DI are the program's.
+FixUpStepped:
+        mov     al, [cs:Pending]
+        mov     byte [cs:Pending], 0
+        cmp     al, PendingPushf
+        jne     .NotPushf
+        and     word [ss:bx + 6], ~TrapFlag
+        ret
+.NotPushf:
+        test    al, PendingMsw
+        jz      .Done
+        and     al, 7
+        mov     cx, [cs:ReservedMsw]
+        mov     si, Saved.Ax
+        cmp     al, 0
+        je      .Saved
+        mov     si, Saved.Cx
+        cmp     al, 1
+        je      .Saved
+        mov     si, Saved.Bx
+        cmp     al, 3
+        je      .Saved
+        mov     si, Saved.Si
+        cmp     al, 6
+        je      .Saved
+        cmp     al, 2
+        jne     .NotDx
+        or      dx, cx
+.NotDx:
+        cmp     al, 5
+        jne     .NotBp
+        or      bp, cx
+.NotBp:
+        cmp     al, 7
+        jne     .Done
+        or      di, cx
+.Done:
+        ret
+.Saved:
+        or      [cs:si], cx
+        ret
+
+; ReservedMsw: the reserved bits SMSW gives on this processor, 0 where the
+; emulator's answer stands (an 8086 has no SMSW; the 486 reads them 0; in
+; virtual-8086 mode this is not modelled).
+FindReservedMsw:
+        pushf
+        pop     cx
+        mov     ax, cx
+        and     ax, 0FFFh
+        push    ax
+        popf
+        pushf
+        pop     ax
+        and     ax, 0F000h
+        cmp     ax, 0F000h
+        je      .Done                   ; the 8086 and 80186 hold bits 12-15 set
+        cpu     286
+        smsw    ax
+        test    al, 1
+        jnz     .Done
+        mov     ax, cx
+        or      ax, 0F000h
+        push    ax
+        popf
+        pushf
+        pop     ax
+        mov     word [ReservedMsw], Reserved286Msw
+        test    ax, 0F000h
+        jz      .Done                   ; the 286 in real mode holds them clear
+        cpu     386
+        ; The 486 added AC, which a 386 cannot set.
+        pushfd
+        pop     eax
+        mov     edx, eax
+        xor     eax, AlignmentCheck << 16
+        push    eax
+        popfd
+        pushfd
+        pop     eax
+        push    edx
+        popfd
+        xor     eax, edx
+        mov     word [ReservedMsw], Reserved386Msw
+        test    eax, AlignmentCheck << 16
+        jz      .Done
+        mov     word [ReservedMsw], 0
+        cpu     8086
+.Done:
+        push    cx
+        popf
         ret
 
 ; MS-DOS starts a .COM whose block is under 64 KB with SP at the block's top,
@@ -760,6 +913,9 @@ ChildStackTop   dw      0
 LowestSp        dw      0
 FirstFlags      dw      NoInterruptYet  ; KeptFlags at the program's first INT
 FlagsChanged    db      0
+TrapLoaded      db      0
+Pending         db      0
+ReservedMsw     dw      0
 
 TraceHeader:
 Steps           dd      0

@@ -336,6 +336,8 @@ void PortsFromTrace(E2eResult& result) {
 }
 
 // RESULT.BIN: 0, exit code, termination type; or 1, DOS error, 0.
+// RUNCAP's own type: the program set TF, and would have stepped into int 1.
+constexpr unsigned char TrapLoadedType = 0xF2;
 void ReadResult(const CaseFolder& folder, const std::string& run, E2eResult& result) {
     const std::string bytes = ReadFile(folder.Harness / RunFile("RESULT", run));
     if (bytes.size() != 3) {
@@ -349,7 +351,9 @@ void ReadResult(const CaseFolder& folder, const std::string& run, E2eResult& res
              "RUNCAP could not run KWSHIFT.COM: DOS error " + std::to_string(unsigned{code}));
         return;
     }
-    if (type != 0) {
+    if (type == TrapLoadedType) {
+        Note(result.HarnessError, "the program loaded the trap flag itself");
+    } else if (type != 0) {
         Note(result.HarnessError,
              "KWSHIFT.COM ended abnormally, termination type " + std::to_string(unsigned{type}));
     }

@@ -51,4 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
         return "Cputype" + std::string(processor.param.CpuType);
     });
 
+// A real 286 reads SMSW's reserved bits as 1, which DOSBox-X's does not; the
+// trace's own trap flag stays out of what PUSHF shows; a program that sets
+// the flag itself is reported.
+TEST(EmulatedProcessorTrace, KeepsTheProcessorAsUntraced) {
+    DosboxOptions options{std::string(KWSHIFT_DOS_HELPERS_DIR) + "/TRAPME.COM"};
+    options.Emulator = DosEmulator::DosboxX;
+    options.CpuType = "286";
+    const E2eResult result = RunInDosboxWith({.Name = "TrapMe"}, options);
+    EXPECT_EQ(result.ExitCode, 2) << "1: PUSHF showed the trace's trap flag; 2: SMSW as a 286's";
+    EXPECT_EQ(result.HarnessError, "the program loaded the trap flag itself");
+}
+
 } // namespace
