@@ -9,6 +9,9 @@
 ;   STDIN.TXT   when present, standard input
 ;   MARKER.BIN  when present, a word: a port written once before the program
 ;               runs, so that an emulator's port log shows where a run begins
+;   MATH.BIN    when present, the program runs with MP set in the machine
+;               status word, as a BIOS leaves it when it finds a coprocessor
+;               (286 or later, real mode; put back as it was afterwards)
 ;   MEMORY.BIN  when present, a word: the paragraphs left free for the program;
 ;               then, when present, a byte: 1 starts it with SP at the top of
 ;               them, as MS-DOS starts a .COM in less than 64 KB
@@ -82,6 +85,7 @@ Reserved386Msw      equ 0FFE0h
 ; Pending: what the next step fixes up in what the instruction stepped left.
 PendingPushf        equ 1
 PendingMsw          equ 80h             ; + the SMSW's register number
+MathPresent         equ 2               ; machine status word bit 1
 ; An SP that moves farther than this in one instruction has been switched to
 ; another stack: the peak is measured from the new top.
 StackSwitchDistance equ 1000h
@@ -131,6 +135,7 @@ Start:
         jc      Failed
         call    LimitMemory
         jc      Failed
+        call    SetMathPresent
 
         mov     dx, OutputPath
         mov     cx, 1
@@ -170,6 +175,7 @@ ChildEnded:
         push    ax
         popf
         call    RestoreVectors
+        call    RestoreMsw
         call    EndStackSegment
         call    WriteTrace
         mov     ah, DosGetReturnCode >> 8
@@ -565,6 +571,7 @@ FindReservedMsw:
         smsw    ax
         test    al, 1
         jnz     .Done
+        mov     byte [MswLoadable], 1
         mov     ax, cx
         or      ax, 0F000h
         push    ax
@@ -595,6 +602,36 @@ FindReservedMsw:
 .Done:
         push    cx
         popf
+        ret
+
+; With MATH.BIN, sets MP, where LMSW may load it.
+SetMathPresent:
+        cmp     byte [MswLoadable], 0
+        je      .Done
+        mov     dx, MathPath
+        mov     ax, DosOpenReadOnly
+        int     DosVector
+        jc      .Done
+        mov     bx, ax
+        mov     ah, DosCloseHandle >> 8
+        int     DosVector
+        cpu     286
+        smsw    ax
+        mov     [SavedMsw], ax
+        or      al, MathPresent
+        lmsw    ax
+        cpu     8086
+        mov     byte [MswLoaded], 1
+.Done:
+        ret
+
+RestoreMsw:
+        cmp     byte [MswLoaded], 0
+        je      .Done
+        cpu     286
+        lmsw    [SavedMsw]
+        cpu     8086
+.Done:
         ret
 
 ; MS-DOS starts a .COM whose block is under 64 KB with SP at the block's top,
@@ -866,6 +903,7 @@ TailPath        db      "C:\E2E\TAIL.BIN", 0
 InputPath       db      "C:\E2E\STDIN.TXT", 0
 MemoryPath      db      "C:\E2E\MEMORY.BIN", 0
 MarkerPath      db      "C:\E2E\MARKER.BIN", 0
+MathPath        db      "C:\E2E\MATH.BIN", 0
 OutputPath      db      "C:\E2E\STDOUT.TXT", 0
 ErrorPath       db      "C:\E2E\STDERR.TXT", 0
 ResultPath      db      "C:\E2E\RESULT.BIN", 0
@@ -916,6 +954,9 @@ FlagsChanged    db      0
 TrapLoaded      db      0
 Pending         db      0
 ReservedMsw     dw      0
+MswLoadable     db      0               ; a 286 or later, in real mode
+MswLoaded       db      0
+SavedMsw        dw      0
 
 TraceHeader:
 Steps           dd      0

@@ -266,6 +266,9 @@ bool LayOut(CaseFolder& folder, const E2eCase& row, const DosboxOptions& options
                                static_cast<char>(options.StackAtBlockTop ? 1 : 0)};
         WriteFile(folder.Harness / "MEMORY.BIN", std::string(memory, sizeof memory));
     }
+    if (options.MathPresent) {
+        WriteFile(folder.Harness / "MATH.BIN", "");
+    }
     std::istringstream helpers(HelperImages);
     for (std::string helper; helpers >> helper;) {
         if (!CopyHelper(helper, folder.Harness, problems)) {

@@ -33,6 +33,9 @@ struct DosboxOptions {
     bool StackAtBlockTop = false;
     // A 386 by default: DOSBox then refuses the instructions a 486 added.
     std::string CpuType = "386";
+    // MP set in the machine status word while the program runs, as a BIOS
+    // leaves it when it finds a coprocessor (the emulators leave it clear).
+    bool MathPresent = false;
     // For rows that run the release: the program as RUNCAP is told to run it,
     // and where it is found besides C:\KWSHIFT.COM.
     std::string ProgramCommand = "KWSHIFT.COM"; // e.g. A:\KWSHIFT.COM

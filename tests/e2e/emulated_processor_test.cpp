@@ -14,6 +14,7 @@ const std::string ProcessorRefusal = "\r\nERROR: \aKWSHIFT needs an 80386 or lat
 struct ProcessorRow {
     const char* CpuType; // DOSBox-X's cputype
     bool Runs;
+    bool MathPresent = false; // a coprocessor fitted: MP set, as the BIOS sets it
 };
 
 void PrintTo(const ProcessorRow& processor, std::ostream* out) { *out << processor.CpuType; }
@@ -25,6 +26,7 @@ TEST_P(EmulatedProcessor, RefusesBeforeThe386) {
     DosboxOptions options;
     options.Emulator = DosEmulator::DosboxX;
     options.CpuType = processor.CpuType;
+    options.MathPresent = processor.MathPresent;
     const E2eCase row = processor.Runs
                             ? E2eCase{.Name = "Runs",
                                       .Tail = " /IOBASE=340",
@@ -45,10 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProcessorRow{"8086", false}, ProcessorRow{"8086_prefetch", false},
                     ProcessorRow{"80186", false}, ProcessorRow{"80186_prefetch", false},
                     ProcessorRow{"286", false}, ProcessorRow{"286_prefetch", false},
-                    ProcessorRow{"386", true}, ProcessorRow{"486", true},
+                    ProcessorRow{"286", false, true}, ProcessorRow{"386", true},
+                    ProcessorRow{"386", true, true}, ProcessorRow{"486", true},
                     ProcessorRow{"pentium", true}),
     [](const testing::TestParamInfo<ProcessorRow>& processor) {
-        return "Cputype" + std::string(processor.param.CpuType);
+        return "Cputype" + std::string(processor.param.CpuType) +
+               (processor.param.MathPresent ? "WithCoprocessor" : "");
     });
 
 // A real 286 reads SMSW's reserved bits as 1, which DOSBox-X's does not; the
