@@ -7,6 +7,8 @@
 # HOSTILE), stand in for its Abort, Retry, Ignore, Fail prompt (ANSWER),
 # record what it did (RECORD) or end a program that waits for a key where none
 # can be typed (KEYWAIT); MARK lets rows that share a boot leave none of these
-# behind. Both builds read this list.
+# behind. V86RUN runs a program (RUNCAP and its own) in virtual-8086 mode under
+# a monitor of its own, as a memory manager runs DOS; CPUMODE shows what a
+# program sees of that mode. Both builds read this list.
 set(KWSHIFT_DOS_HELPERS runcap uctsr probe traceme mark dosver break criterr answer country cp866 nocap dos320
-    hostile record keywait)
+    hostile record keywait v86run cpumode)
