@@ -2,8 +2,9 @@
 ; processor's mode, for the harness's own tests: four words, low byte first:
 ; the machine status word, FLAGS read back after POPF set bits 12-15, then
 ; after POPF cleared them, and FLAGS after CLI. Before it writes them it
-; waits, interrupts enabled, for the BIOS timer count to move on: where the
-; timer's interrupt no longer reaches the BIOS it never ends. Exit code 0.
+; waits with HLT, interrupts enabled, for the BIOS timer count to move on:
+; where the timer's interrupt no longer reaches the BIOS it never ends. Exit
+; code 0.
         cpu     386
         bits    16
         org     100h
@@ -75,6 +76,7 @@ WaitForTick:
         mov     ds, ax
         mov     ax, [TimerCount]
 .Wait:
+        hlt                             ; until an interrupt, the timer's among them
         cmp     ax, [TimerCount]
         je      .Wait
         pop     ds
