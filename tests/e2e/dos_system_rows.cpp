@@ -117,6 +117,30 @@ const E2eCase DosSystemRows[] = {
      .ExpectedOutput = BannerText + RelocationText("0340"),
      .ExpectedPorts = MoveTo340,
      .DosResidents = {"COUNTRY"}},
+
+    // In virtual-8086 mode under a memory manager's monitor (V86RUN), which
+    // shows IOPL 0 and NT clear and lets no POPF set them: the FLAGS test
+    // alone would take the 386 for a 286. The program runs as on plain DOS,
+    // its key reads, writes and refusals too.
+    {.Name = "V86MonitorAccepted",
+     .Tail = " /iobase=340",
+     .ExpectedOutput = BannerText + RelocationText("0340"),
+     .ExpectedPorts = MoveTo340,
+     .UnderV86Monitor = true},
+    {.Name = "V86MonitorHiddenReply",
+     .Tail = " /IOBASE=^'Base: '",
+     .HasInput = true,
+     .Input = "360\r",
+     .ExpectedOutput = BannerText + "Base: \x04\x04\x04" + RelocationText("0360"),
+     .ExpectedError = "\r\n",
+     .ExpectedPorts = MoveTo360,
+     .UnderV86Monitor = true},
+    {.Name = "V86MonitorIllegalSwitchRefused",
+     .Tail = " /iobase=340/x",
+     .ExpectedOutput = BannerText,
+     .ExpectedError = ErrorReport("Illegal switch", "X"),
+     .ExpectedExitCode = 1,
+     .UnderV86Monitor = true},
 };
 
 INSTANTIATE_TEST_SUITE_P(DosSystem, DosRun, testing::ValuesIn(DosSystemRows), RowName());

@@ -41,6 +41,9 @@ constexpr const char* HarnessFolder = "E2E";
 constexpr const char* MarkHelper = "MARK.COM";
 // Left in C:\E2E by MARK R when it finds no mark.
 constexpr const char* MarkFailure = "MARKFAIL.TXT";
+// Runs RUNCAP in virtual-8086 mode; leaves what stopped it in its file.
+constexpr const char* V86Monitor = "V86RUN.COM";
+constexpr const char* V86Failure = "V86FAIL.TXT";
 
 struct CaseFolder {
     fs::path Root;    // the conf, the log, the emulator's home
@@ -139,7 +142,8 @@ std::vector<std::string> Commands(const E2eCase& row, const DosboxOptions& optio
         return commands;
     }
     // RUNCAP leaves handle 0 alone without STDIN.TXT: the shell's < NUL reaches the program.
-    const std::string run = harness + "RUNCAP.COM " + options.ProgramCommand +
+    const std::string run = (row.UnderV86Monitor ? harness + V86Monitor + " " : "") + harness +
+                            "RUNCAP.COM " + options.ProgramCommand +
                             (row.StandardInput == E2eStream::NullDevice ? " < NUL" : "");
     // Each earlier run gets its tail from TAILn.BIN, and leaves its files renamed to ...n.
     const size_t earlier = options.EarlierTails.size();
@@ -454,6 +458,10 @@ void ReadOutcomeOf(const fs::path& root, const E2eCase& row, const DosboxOptions
     }
     if (Records(row)) {
         ReadRecord(folder, result);
+    }
+    if (fs::exists(folder.Harness / V86Failure)) {
+        std::string stopped = ReadFile(folder.Harness / V86Failure);
+        Note(result.HarnessError, stopped.substr(0, stopped.find_last_not_of("\r\n") + 1));
     }
     if (fs::exists(folder.Harness / MarkFailure)) {
         Note(result.HarnessError, "MARK R found no mark: the row's resident helpers stayed");

@@ -156,6 +156,87 @@ TEST(DosSharedBoot, ResidentHelpersLeaveWithTheirRow) {
               ProbeWord(results[0].Output, ProbeTailArea + 2));
 }
 
+// What CPUMODE sees: real mode on plain DOS; under V86RUN virtual-8086 mode
+// at IOPL 0, PE set and no POPF able to set FLAGS bits 12-15, which a monitor
+// that fell back to real mode would not show. CLI clears the IF it sees, and
+// it ends only once the timer's interrupt has reached the BIOS.
+struct ModeRow {
+    const char* Name;
+    bool UnderV86Monitor;
+    unsigned ProtectedMode; // machine status word bit 0
+    unsigned HighBitsSet;   // FLAGS bits 12-15 once POPF has tried to set them
+};
+
+class DosProcessorMode : public testing::TestWithParam<ModeRow> {};
+
+TEST_P(DosProcessorMode, AsTheProgramSeesIt) {
+    const ModeRow& mode = GetParam();
+    const E2eResult result =
+        RunInDosboxWith({.Name = "CpuMode", .UnderV86Monitor = mode.UnderV86Monitor},
+                        {std::string(KWSHIFT_DOS_HELPERS_DIR) + "/CPUMODE.COM"});
+    EXPECT_EQ(result.HarnessError, "");
+    ASSERT_EQ(result.Output.size(), 8u);
+    EXPECT_EQ(ProbeWord(result.Output, 0) & 1U, mode.ProtectedMode);
+    EXPECT_EQ(ProbeWord(result.Output, 2) & 0xF000U, mode.HighBitsSet);
+    EXPECT_EQ(ProbeWord(result.Output, 4) & 0xF000U, 0u);
+    EXPECT_EQ(ProbeWord(result.Output, 6) & 0x0200U, 0u);
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Log, (std::vector<std::string>{"CLI", "STI"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Harness, DosProcessorMode,
+                         testing::Values(ModeRow{"RealMode", false, 0, 0x7000},
+                                         ModeRow{"V86Monitor", true, 1, 0}),
+                         RowName());
+
+// What V86RUN does not emulate stops the program in its row, which fails
+// with what stopped it, where, and the code there; the next row of the boot
+// finds DOS, the interrupt controller and the vectors as they were.
+struct StopRow {
+    const char* Name;
+    std::string Code;
+    std::string Reason;
+    std::string Where; // the offset and the code there
+};
+
+class DosV86Stop : public testing::TestWithParam<StopRow> {};
+
+TEST_P(DosV86Stop, FailsItsRowAlone) {
+    if (getenv("KWSHIFT_DOS_PLAN") != nullptr) {
+        GTEST_SKIP() << "runs its own boots, not the test command's";
+    }
+    const StopRow& stop = GetParam();
+    const TempFolder folder("kwshift-v86-stop");
+    ASSERT_FALSE(folder.Path.empty());
+    WriteFile(folder.Path / "PLANTED.COM", stop.Code);
+    DosboxOptions planted;
+    planted.ProgramPath = (folder.Path / "PLANTED.COM").string();
+    const E2eCase help = {.Name = "Help",
+                          .Tail = " /?",
+                          .ExpectedOutput = BannerText + HelpText,
+                          .UnderV86Monitor = true};
+    size_t boots = 0;
+    const std::vector<E2eResult> results = RunSharingBoots(
+        {{{.Name = "Planted", .UnderV86Monitor = true}, planted}, {help, {}}}, 10, boots);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string& said = results[0].HarnessError;
+    EXPECT_NE(said.find("V86RUN: " + stop.Reason + ": exception 0D, error code 0000, at "),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(stop.Where), std::string::npos) << said;
+    EXPECT_EQ(results[0].ExitCode, -1);
+    ExpectRowResult(help, results[1]);
+    EXPECT_EQ(boots, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Harness, DosV86Stop,
+                         testing::Values(StopRow{"ReadOfCr0", "\x0F\x20\xC0\xCD\x20",
+                                                 "not emulated", ":0100, code 0F 20 C0 CD 20"},
+                                         StopRow{"HaltWithInterruptsDisabled", "\xFA\xF4\xCD\x20",
+                                                 "HLT with interrupts disabled",
+                                                 ":0101, code F4 CD 20"}),
+                         RowName());
+
 TEST(DosMemory, ProgramGetsTheParagraphsAsked) {
     const E2eResult result = RunInDosboxWith({.Name = "Probe"}, {ProbePath, 0x0234});
     EXPECT_EQ(result.HarnessError, "");
@@ -283,6 +364,12 @@ INSTANTIATE_TEST_SUITE_P(
                     .Tail = " /IOBASE=360",
                     .ExpectedOutput = BannerText + RelocationText("0360"),
                     .ExpectedPorts = MoveTo360},
+                   Memory::FootprintAsMsDos},
+        KwshiftRow{{.Name = "JustTheFootprintUnderV86Monitor",
+                    .Tail = " /IOBASE=360",
+                    .ExpectedOutput = BannerText + RelocationText("0360"),
+                    .ExpectedPorts = MoveTo360,
+                    .UnderV86Monitor = true},
                    Memory::FootprintAsMsDos}),
     [](const testing::TestParamInfo<KwshiftRow>& row) { return row.param.Row.Name; });
 

@@ -50,6 +50,9 @@ struct E2eCase {
     // DOSBox only: resident helpers from tests/dos, loaded in this order
     // before the program (before UCTSR), each as typed: "DOSVER 0200".
     std::vector<std::string> DosResidents;
+    // DOSBox only: RUNCAP, and the program with it, runs under V86RUN
+    // (tests/dos), in virtual-8086 mode at IOPL 0 as under a memory manager.
+    bool UnderV86Monitor = false;
     E2eStream StandardInput = E2eStream::File;
     E2eStream StandardOutput = E2eStream::File;
     E2eStream StandardError = E2eStream::File;
