@@ -909,17 +909,8 @@ ErrorPath       db      "C:\E2E\STDERR.TXT", 0
 ResultPath      db      "C:\E2E\RESULT.BIN", 0
 TracePath       db      "C:\E2E\TRACE.BIN", 0
 
-; An empty file control block for both FCB fields of the EXEC block.
-EmptyFcb        db      0, "           ", 0, 0, 0, 0
-
-ExecBlock:
-                dw      0               ; environment: a copy of ours
-                dw      TailLength
-.TailSegment    dw      0
-                dw      EmptyFcb
-.Fcb1Segment    dw      0
-                dw      EmptyFcb
-.Fcb2Segment    dw      0
+%include "exec.inc"
+        EXEC_BLOCK TailLength
 ; Filled in by the load.
 .StackPointer   dw      0
 .StackSegment   dw      0

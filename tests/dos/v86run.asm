@@ -893,17 +893,8 @@ AtText          db      ", at ", 0
 CodeText        db      ", code", 0
 FailPath        db      "C:\E2E\V86FAIL.TXT", 0
 
-; An empty file control block for both FCB fields of the EXEC block.
-EmptyFcb        db      0, "           ", 0, 0, 0, 0
-
-ExecBlock:
-                dw      0               ; environment: a copy of ours
-                dw      ChildTail
-.TailSegment    dw      0
-                dw      EmptyFcb
-.Fcb1Segment    dw      0
-                dw      EmptyFcb
-.Fcb2Segment    dw      0
+%include "exec.inc"
+        EXEC_BLOCK ChildTail
 
                 align   8
 Gdt:
