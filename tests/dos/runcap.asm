@@ -49,6 +49,7 @@
         org     100h
 
 %include "resident.inc"
+%include "processor.inc"
 
 DosSetDta           equ 1A00h
 DosCreateHandle     equ 3C00h
@@ -556,31 +557,12 @@ FixUpStepped:
 ; emulator's answer stands (an 8086 has no SMSW; the 486 reads them 0; in
 ; virtual-8086 mode this is not modelled).
 FindReservedMsw:
-        pushf
-        pop     cx
-        mov     ax, cx
-        and     ax, 0FFFh
-        push    ax
-        popf
-        pushf
-        pop     ax
-        and     ax, 0F000h
-        cmp     ax, 0F000h
-        je      .Done                   ; the 8086 and 80186 hold bits 12-15 set
-        cpu     286
-        smsw    ax
-        test    al, 1
-        jnz     .Done
+        PROCESSOR_KIND
+        cmp     al, Processor286
+        jb      .Done
         mov     byte [MswLoadable], 1
-        mov     ax, cx
-        or      ax, 0F000h
-        push    ax
-        popf
-        pushf
-        pop     ax
         mov     word [ReservedMsw], Reserved286Msw
-        test    ax, 0F000h
-        jz      .Done                   ; the 286 in real mode holds them clear
+        je      .Done
         cpu     386
         ; The 486 added AC, which a 386 cannot set.
         pushfd
@@ -600,8 +582,6 @@ FindReservedMsw:
         mov     word [ReservedMsw], 0
         cpu     8086
 .Done:
-        push    cx
-        popf
         ret
 
 ; With MATH.BIN, sets MP, where LMSW may load it.

@@ -64,7 +64,6 @@ InterruptFlag       equ 200h
 OverflowFlag        equ 800h
 IoplBits            equ 3000h
 NestedTask          equ 4000h
-HighFlagBits        equ 0F000h
 ResumeFlag          equ 10000h
 VmFlag              equ 20000h
 AlignmentCheck      equ 40000h
@@ -96,40 +95,20 @@ TssSs0              equ 8
 TssIoMap            equ 66h
 IoBitmapSize        equ 65536 / 8
 
+%include "processor.inc"
+
 Start:
         ; 8086 instructions until the processor is known.
         cpu     8086
         mov     sp, StackTop
         cld
-        mov     dx, Not386Text
-        pushf
-        pop     bx                      ; the flags as we found them
-        mov     ax, bx
-        and     ax, ~HighFlagBits
-        push    ax
-        popf
-        pushf
-        pop     ax
-        and     ax, HighFlagBits
-        cmp     ax, HighFlagBits
-        je      NotStarted              ; an 8086 or 80186
-        cpu     286
-        ; Before the 286 test, which a monitor's POPF may fail.
-        smsw    ax
-        test    al, ProtectedMode
+        PROCESSOR_KIND
         mov     dx, ProtectedText
-        jnz     NotStarted
-        mov     ax, bx
-        or      ax, HighFlagBits
-        push    ax
-        popf
-        pushf
-        pop     ax
-        push    bx
-        popf
+        cmp     al, ProcessorProtected
+        je      NotStarted
         mov     dx, Not386Text
-        test    ax, HighFlagBits
-        jz      NotStarted              ; a 286
+        cmp     al, Processor386
+        jne     NotStarted
         cpu     386
 
         mov     di, BssStart
