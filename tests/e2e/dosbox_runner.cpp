@@ -342,9 +342,19 @@ void PortsFromTrace(E2eResult& result) {
     }
 }
 
+// The termination types RUNCAP gives beyond DOS's own (tests/dos/runcap.asm).
+const char* RuncapTypeText(unsigned char type) {
+    switch (type) {
+    case 0xF1:
+        return "an INT of the program ran with IF, DF, IOPL or NT other than at its first";
+    case 0xF2:
+        return "the program loaded the trap flag itself";
+    default:
+        return nullptr;
+    }
+}
+
 // RESULT.BIN: 0, exit code, termination type; or 1, DOS error, 0.
-// RUNCAP's own type: the program set TF, and would have stepped into int 1.
-constexpr unsigned char TrapLoadedType = 0xF2;
 void ReadResult(const CaseFolder& folder, const std::string& run, E2eResult& result) {
     const std::string bytes = ReadFile(folder.Harness / RunFile("RESULT", run));
     if (bytes.size() != 3) {
@@ -358,8 +368,8 @@ void ReadResult(const CaseFolder& folder, const std::string& run, E2eResult& res
              "RUNCAP could not run KWSHIFT.COM: DOS error " + std::to_string(unsigned{code}));
         return;
     }
-    if (type == TrapLoadedType) {
-        Note(result.HarnessError, "the program loaded the trap flag itself");
+    if (const char* text = RuncapTypeText(type); text != nullptr) {
+        Note(result.HarnessError, text);
     } else if (type != 0) {
         Note(result.HarnessError,
              "KWSHIFT.COM ended abnormally, termination type " + std::to_string(unsigned{type}));
